@@ -1,0 +1,36 @@
+#pragma once
+// The audio device: plays the bank through one backend, one buffer per sound.
+#include "audio/Backend.h"
+#include "audio/SoundBuffer.h"
+#include "audio/SoundLibrary.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace audio {
+
+class AudioDevice {
+public:
+    explicit AudioDevice(std::shared_ptr<Backend> backend);
+
+    // Fired once, the first time the device has made its buffers.
+    std::function<void()> onInitialize;
+
+    // Frees every buffer and makes one per sound in index order, each at the
+    // sound's volume and pan. Copies made earlier keep working.
+    void setSoundLibrary(const SoundLibrary& library);
+
+    // The buffer of sound n. Throws std::out_of_range for a bad index.
+    SoundBuffer& buffer(int n);
+    int bufferCount() const { return static_cast<int>(buffers_.size()); }
+
+    Backend& backend() { return *backend_; }
+
+private:
+    std::shared_ptr<Backend> backend_;
+    std::vector<SoundBuffer> buffers_;
+    bool initialized_ = false;
+};
+
+}  // namespace audio
