@@ -1,0 +1,74 @@
+#pragma once
+// Every named picture of the game: name, width, height and the colour of its
+// bottom-left pixel (the colour a transparent sprite leaves out; for the
+// opaque screen pictures -1, since any colour will do there).
+#define VINDLE_PICTURES(X)                                                                         \
+    X(HuvudV, 19, 19, 0x000000)                                                                    \
+    X(HuvudU, 19, 19, 0x000000)                                                                    \
+    X(HuvudH, 19, 19, 0x000000)                                                                    \
+    X(HuvudN, 19, 19, 0x000000)                                                                    \
+    X(HuvudV2, 19, 19, 0x000000)                                                                   \
+    X(HuvudU2, 19, 19, 0x000000)                                                                   \
+    X(HuvudH2, 19, 19, 0x000000)                                                                   \
+    X(HuvudN2, 19, 19, 0x000000)                                                                   \
+    X(HuvudVB, 19, 19, 0x000000)                                                                   \
+    X(HuvudUB, 19, 19, 0x000000)                                                                   \
+    X(HuvudHB, 19, 19, 0x000000)                                                                   \
+    X(HuvudNB, 19, 19, 0x000000)                                                                   \
+    X(HuvudVB2, 19, 19, 0x000000)                                                                  \
+    X(HuvudUB2, 19, 19, 0x000000)                                                                  \
+    X(HuvudHB2, 19, 19, 0x000000)                                                                  \
+    X(HuvudNB2, 19, 19, 0x000000)                                                                  \
+    X(Svans, 20, 20, 0x000000)                                                                     \
+    X(Svans2, 20, 20, 0x000000)                                                                    \
+    X(Svans3, 20, 20, 0x000000)                                                                    \
+    X(Svans4, 20, 20, 0x000000)                                                                    \
+    X(HinderBild, 19, 20, 0xB5CED6)                                                                \
+    X(HinderBild2, 19, 20, 0xB5CED6)                                                               \
+    X(HinderBild9, 20, 19, 0xB5CED6)                                                               \
+    X(HinderBild10, 20, 19, 0xB5CED6)                                                              \
+    X(HinderBild11, 20, 19, 0xB5CED6)                                                              \
+    X(HinderBild12, 20, 19, 0xB5CED6)                                                              \
+    X(HinderBild13, 19, 20, 0xB5CED6)                                                              \
+    X(HinderBild14, 19, 20, 0xB5CED6)                                                              \
+    X(HinderBild3, 20, 13, 0x000000)                                                               \
+    X(HinderBild4, 20, 13, 0x000000)                                                               \
+    X(HinderBild5, 20, 16, 0x000000)                                                               \
+    X(HinderBild7, 20, 16, 0x000000)                                                               \
+    X(Hinderbild6, 20, 15, 0x000000)                                                               \
+    X(HinderBild8, 20, 15, 0x000000)                                                               \
+    X(p11, 20, 33, 0x000000)                                                                       \
+    X(P21, 20, 33, 0x000000)                                                                       \
+    X(p12, 20, 34, 0x000000)                                                                       \
+    X(p22, 20, 34, 0x000000)                                                                       \
+    X(p13, 20, 19, 0x000000)                                                                       \
+    X(p23, 20, 19, 0x000000)                                                                       \
+    X(p14, 20, 25, 0x000000)                                                                       \
+    X(p24, 20, 25, 0x000000)                                                                       \
+    X(p15, 20, 25, 0x000000)                                                                       \
+    X(p25, 20, 25, 0x000000)                                                                       \
+    X(p16, 20, 20, 0x000000)                                                                       \
+    X(p26, 20, 20, 0x000000)                                                                       \
+    X(p17, 20, 16, 0x000000)                                                                       \
+    X(p27, 20, 16, 0x000000)                                                                       \
+    X(p18, 20, 32, 0x000000)                                                                       \
+    X(p28, 20, 32, 0x000000)                                                                       \
+    X(p19, 20, 14, 0x000000)                                                                       \
+    X(p29, 20, 14, 0x000000)                                                                       \
+    X(p20, 20, 22, 0x000000)                                                                       \
+    X(p30, 20, 22, 0x000000)                                                                       \
+    X(Dod1, 19, 19, 0x000000)                                                                      \
+    X(Dod2, 19, 19, 0x000000)                                                                      \
+    X(expl1, 20, 20, 0x000000)                                                                     \
+    X(expl2, 20, 20, 0x000000)                                                                     \
+    X(expl3, 20, 20, 0x000000)                                                                     \
+    X(expl4, 20, 20, 0x000000)                                                                     \
+    X(SpindelBild, 5, 50, 0x808000)                                                                \
+    X(SpindelBild2, 5, 6, 0x808000)                                                                \
+    X(back, 800, 540, -1)                                                                          \
+    X(Image161, 800, 31, -1)                                                                       \
+    X(Image162, 800, 18, -1)                                                                       \
+    X(Image201, 50, 50, 0x008000)                                                                  \
+    X(Image202, 230, 100, -1)                                                                      \
+    X(Image203, 240, 259, -1)                                                                      \
+    X(Icon, 32, 32, -1)

@@ -1,0 +1,78 @@
+// Food: placement on random cells, the twinkle, eating and scoring, and the
+// points popup that rises from the eating cell.
+#include "app/MainForm.h"
+#include "tick/Points.h"
+#include "world/Decimal.h"
+
+using namespace world;
+using screen::Pic;
+
+namespace {
+constexpr Pic kFirst[10] = {Pic::p11, Pic::p12, Pic::p13, Pic::p14, Pic::p15,
+                            Pic::p16, Pic::p17, Pic::p18, Pic::p19, Pic::p20};
+constexpr Pic kSecond[10] = {Pic::P21, Pic::p22, Pic::p23, Pic::p24, Pic::p25,
+                             Pic::p26, Pic::p27, Pic::p28, Pic::p29, Pic::p30};
+} // namespace
+
+std::int32_t PointsForLevel(std::int32_t level) {
+    if (level <= 3) return 10;
+    if (level >= 20) return 100;
+    return 10 * (level / 2); // 4-5: 20, 6-7: 30 ... 18-19: 90
+}
+
+void TMainForm::RaisePopup() {
+    if (!Tio->visible()) return;
+    ++W.PopupTicks;
+    Tio->setTop(Tio->top() - 10);
+    if (W.PopupTicks > 10) Tio->hide();
+}
+
+void TMainForm::PlaceFoods() {
+    const int w = PanelBana->width(), h = PanelBana->height();
+    for (FoodSlot& f : W.Foods) {
+        if (f.NeedsPlacement != 1) continue;
+        // Never in the last column or row: the draws stop short of them.
+        int left = W.Random(w - 20);
+        int top = W.Random(h - 20);
+        while (left % CellSize != 0) left = W.Random(w - 20);
+        while (top % CellSize != 0) top = W.Random(h - 20);
+        f.Sprite->setLeft(left);
+        f.Sprite->setTop(top);
+        f.NeedsPlacement = 0;
+    }
+}
+
+void TMainForm::TwinkleFood() {
+    const int r = W.Random(20);
+    if (r % 2 == 0)
+        W.Foods[r / 2].Sprite->setPicture(pic(kFirst[r / 2]));
+    else
+        W.Foods[(r + 1) / 2 - 1].Sprite->setPicture(pic(kSecond[(r + 1) / 2 - 1]));
+}
+
+void TMainForm::FoodPass() {
+    AllEaten = true;
+    const tk::Image& head1 = *W.Worm1[0].Sprite;
+    const tk::Image& head2 = *W.Worm2[0].Sprite;
+    for (int j = 1; j <= 10; ++j) {
+        tk::Image& food = *W.Foods[j - 1].Sprite;
+        // A food eaten in this pass still counts: the level completes on
+        // the tick after the last food.
+        if (food.visible()) AllEaten = false;
+        const bool byOne = food.left() == head1.left() && food.top() == head1.top();
+        const bool byTwo = W.GameMode == gmTwoPlayer && food.left() == head2.left() &&
+                           food.top() == head2.top();
+        if (!food.visible() || !(byOne || byTwo)) continue;
+        const std::int32_t points = PointsForLevel(W.Level);
+        W.Score += points;
+        Tio->setCaption(Decimal(points).text);
+        Tio->show();
+        W.PopupTicks = 0;
+        Tio->setLeft(head1.left());
+        Tio->setTop(head1.top());
+        PoangText->setCaption(Decimal(W.Score).text);
+        Sounds.playCopy(j - 1);
+        food.hide();
+        FP(j).hide();
+    }
+}

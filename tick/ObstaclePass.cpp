@@ -1,0 +1,86 @@
+// The obstacle pass, once per tick at the head's turn: test, drift, test
+// again for player 2, push food off the cell, vary the picture.
+#include "app/MainForm.h"
+
+using namespace world;
+using screen::Pic;
+
+void TMainForm::ObstaclePass() {
+    for (int j = 0; j < 60; ++j) {
+        Player1ObstacleTest(j);
+        ObstacleSlot& o = W.Obstacles[j];
+        // Every shown drifter draws, also one that stands still.
+        if (o.Sprite->visible() && o.Kind == 1 && W.Random(6) == 1) StepObstacle(j);
+        if (W.GameMode == gmTwoPlayer) Player2ObstacleTest(j);
+        FoodUnderObstacle(j);
+        VaryObstaclePicture(j);
+    }
+}
+
+void TMainForm::StepObstacle(int j) {
+    // The wrap bounds are not symmetric; the paths that follow from them
+    // are how drifters have always moved.
+    tk::Image& s = *W.Obstacles[j].Sprite;
+    const int w = PanelBana->width(), h = PanelBana->height();
+    switch (W.Obstacles[j].Heading) {
+    case 1:
+        s.setTop(s.top() - 20);
+        if (s.top() < -40) s.setTop(h - 20), s.setLeft(s.left() + 20);
+        if (s.left() > w + 20) s.setLeft(0);
+        break;
+    case 2:
+        s.setLeft(s.left() + 20);
+        if (s.left() > w + 20) s.setLeft(-40), s.setTop(s.top() + 20);
+        if (s.top() > h + 20) s.setTop(0);
+        break;
+    case 3:
+        s.setTop(s.top() + 20);
+        if (s.top() > h + 40) s.setTop(20), s.setLeft(s.left() - 20);
+        if (s.left() < -40) s.setLeft(w - 20);
+        break;
+    case 4:
+        s.setLeft(s.left() - 20);
+        if (s.left() < 20) s.setLeft(w + 40), s.setTop(s.top() - 20);
+        if (s.top() < -20) s.setTop(h + 40);
+        break;
+    default: break; // headings 5 to 8 stand still
+    }
+}
+
+void TMainForm::FoodUnderObstacle(int j) {
+    const tk::Image& o = *W.Obstacles[j].Sprite;
+    for (FoodSlot& f : W.Foods)
+        if (f.Sprite->left() == o.left() && f.Sprite->top() == o.top()) f.NeedsPlacement = 1;
+}
+
+void TMainForm::VaryObstaclePicture(int j) {
+    ObstacleSlot& o = W.Obstacles[j];
+    const int r = W.Random(20) + 1;
+    if (r > 8) return;
+    auto set = [&](Pic p) { o.Sprite->setPicture(pic(p)); };
+    switch (o.Kind) {
+    case 1:
+        switch (o.Heading) {
+        case 1: return r == 1 ? set(Pic::HinderBild9) : r == 2 ? set(Pic::HinderBild10) : void();
+        case 2: return r == 1 ? set(Pic::HinderBild) : r == 2 ? set(Pic::HinderBild2) : void();
+        case 3: return r == 1 ? set(Pic::HinderBild11) : r == 2 ? set(Pic::HinderBild12) : void();
+        case 4: return r == 1 ? set(Pic::HinderBild13) : r == 2 ? set(Pic::HinderBild14) : void();
+        default: {
+            // A standing drifter cycles through all eight of its pictures.
+            static constexpr Pic cycle[9] = {Pic::HinderBild,   Pic::HinderBild,   Pic::HinderBild2,
+                                             Pic::HinderBild9,  Pic::HinderBild10, Pic::HinderBild11,
+                                             Pic::HinderBild12, Pic::HinderBild13, Pic::HinderBild14};
+            return set(cycle[r]);
+        }
+        }
+    case 2: return r == 1 ? set(Pic::HinderBild3) : r == 2 ? set(Pic::HinderBild4) : void();
+    case 3: return r == 1 ? set(Pic::HinderBild5) : r == 2 ? set(Pic::HinderBild7) : void();
+    case 4: return r == 1 ? set(Pic::Hinderbild6) : r == 2 ? set(Pic::HinderBild8) : void();
+    default: return;
+    }
+}
+
+void TMainForm::RevealObstacles() {
+    if (W.WormLength < 1 || W.WormLength > 60) return;
+    for (int j = 0; j < W.WormLength; ++j) W.Obstacles[j].Sprite->show();
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include "toolkit/Control.h"
+#include "toolkit/Font.h"
+
+namespace tk {
+
+// A push button: a click, or Enter or Space while it has the focus, calls
+// onClick.
+class Button : public Control {
+public:
+    using Control::Control;
+    bool windowed() const override { return true; }
+    bool focusable() const override { return true; }
+    void keyDown(int vk) override;
+    void paint(PaintContext& pc, const Rect& r) override;
+
+    std::string caption;
+    FontSpec font;
+};
+
+} // namespace tk

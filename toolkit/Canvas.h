@@ -1,0 +1,55 @@
+#pragma once
+#include "toolkit/Color.h"
+#include "toolkit/Picture.h"
+
+#include <vector>
+
+namespace tk {
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    bool contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+    Rect intersect(const Rect& o) const;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// A software drawing surface. Every drawing call is cut at the clip
+// rectangle, which is how a control never paints outside its parent.
+class Canvas {
+public:
+    Canvas() = default;
+    Canvas(int width, int height);
+    void resize(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Pixel* pixels() { return pixels_.data(); }
+    const Pixel* pixels() const { return pixels_.data(); }
+    Pixel at(int x, int y) const { return pixels_[std::size_t(y) * width_ + x]; }
+
+    void setClip(const Rect& r);
+    const Rect& clip() const { return clip_; }
+
+    void fill(const Rect& r, Color c);
+    // Draws a picture with its top-left corner at (x, y); transparent leaves
+    // out every pixel of exactly the picture's bottom-left colour.
+    void draw(const Picture& p, int x, int y, bool transparent);
+    // Draws a picture stretched to w x h (nearest pixel).
+    void drawScaled(const Picture& p, int x, int y, int w, int h, bool transparent);
+    // Blends a coverage mask (alpha in the top byte) in one colour: text.
+    void drawMask(const Picture& mask, int x, int y, Color c);
+    void hline(int x, int y, int w, Color c);
+    void vline(int x, int y, int h, Color c);
+    // One-pixel bevel around r: light top/left and dark bottom/right when raised.
+    void bevel(const Rect& r, bool raised);
+
+    Picture snapshot() const;
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<Pixel> pixels_;
+    Rect clip_;
+};
+
+} // namespace tk

@@ -1,0 +1,43 @@
+#pragma once
+#include "toolkit/Color.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tk {
+
+// An owned pixel image. Pictures never change once made, so a copy shares
+// the pixels: assigning a picture to a sprite costs no allocation, yet
+// behaves like a copy because nobody can alter the source through it.
+class Picture {
+public:
+    Picture() = default;
+    Picture(int width, int height, std::vector<Pixel> pixels);
+    static Picture filled(int width, int height, Color c);
+    // Decodes PNG bytes; throws std::runtime_error on a bad file.
+    static Picture fromPng(std::span<const unsigned char> bytes);
+
+    int width() const { return data_ ? data_->width : 0; }
+    int height() const { return data_ ? data_->height : 0; }
+    bool empty() const { return !data_; }
+    Pixel at(int x, int y) const { return data_->pixels[std::size_t(y) * data_->width + x]; }
+    const Pixel* row(int y) const { return data_->pixels.data() + std::size_t(y) * data_->width; }
+    // The left-out colour of a transparent drawing: the bottom-left pixel.
+    Pixel keyPixel() const { return data_ ? data_->key : 0; }
+    bool sameAs(const Picture& o) const { return data_ == o.data_; }
+
+    void savePng(const std::string& path) const;
+
+private:
+    struct Data {
+        int width = 0, height = 0;
+        Pixel key = 0;
+        std::vector<Pixel> pixels;
+    };
+    std::shared_ptr<const Data> data_;
+};
+
+} // namespace tk

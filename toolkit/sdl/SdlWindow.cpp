@@ -1,0 +1,212 @@
+#include "toolkit/sdl/SdlWindow.h"
+
+#include "toolkit/Keys.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace tk::sdl {
+
+int pixelScaleFor(int screenW, int screenH) {
+    int n = std::min(screenW / 800, screenH / 600);
+    return n >= 2 ? n : 1;
+}
+
+int virtualKeyFor(int k) {
+    if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
+    if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
+    if (k >= SDLK_F1 && k <= SDLK_F12) return vk::F1 + (k - SDLK_F1);
+    switch (k) {
+    case SDLK_ESCAPE: return vk::Escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return vk::Return;
+    case SDLK_SPACE: return vk::Space;
+    case SDLK_BACKSPACE: return vk::Back;
+    case SDLK_TAB: return vk::Tab;
+    case SDLK_LEFT: return vk::Left;
+    case SDLK_UP: return vk::Up;
+    case SDLK_RIGHT: return vk::Right;
+    case SDLK_DOWN: return vk::Down;
+    case SDLK_HOME: return vk::Home;
+    case SDLK_END: return vk::End;
+    case SDLK_PAGEUP: return vk::Prior;
+    case SDLK_PAGEDOWN: return vk::Next;
+    case SDLK_INSERT: return vk::Insert;
+    case SDLK_DELETE: return vk::Delete;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return vk::Shift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return vk::Control;
+    case SDLK_LALT:
+    case SDLK_RALT: return vk::Menu;
+    case SDLK_CAPSLOCK: return vk::Capital;
+    case SDLK_PAUSE: return vk::Pause;
+    default: return 0;
+    }
+}
+
+namespace {
+
+class Window {
+public:
+    Window(Application& app, Form& form) : app_(app), form_(form) {}
+    ~Window() {
+        for (SDL_Cursor* c : cursors_)
+            if (c) SDL_FreeCursor(c);
+        if (frame_) SDL_FreeSurface(frame_);
+        if (window_) SDL_DestroyWindow(window_);
+    }
+
+    bool open() {
+        SDL_Rect b{0, 0, 800, 600};
+        if (SDL_GetDisplayBounds(0, &b) != 0) b = {0, 0, 800, 600};
+        scale_ = pixelScaleFor(b.w, b.h);
+        // No window frame; at the display's bounds rather than SDL's
+        // full-screen flag, which does not cover the screen without a
+        // window manager.
+        window_ = SDL_CreateWindow(app_.title.c_str(), b.x, b.y, b.w, b.h,
+                                   SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+        if (!window_) {
+            std::fprintf(stderr, "vindle4: cannot open the window: %s\n", SDL_GetError());
+            return false;
+        }
+        if (!form_.icon.empty()) {
+            SDL_Surface* ic = SDL_CreateRGBSurfaceWithFormatFrom(
+                const_cast<Pixel*>(form_.icon.row(0)), form_.icon.width(), form_.icon.height(), 32,
+                form_.icon.width() * 4, SDL_PIXELFORMAT_ARGB8888);
+            if (ic) {
+                SDL_SetWindowIcon(window_, ic);
+                SDL_FreeSurface(ic);
+            }
+        }
+        cursors_[int(Cursor::Arrow)] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+        cursors_[int(Cursor::Cross)] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR);
+        cursors_[int(Cursor::Hand)] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+        SDL_ShowWindow(window_);
+        SDL_RaiseWindow(window_);
+        SDL_SetWindowInputFocus(window_);
+        app_.dispatch([&] { form_.onShow(); });
+        syncSize();
+        app_.activate();
+        SDL_StartTextInput();
+        return true;
+    }
+
+    void syncSize() {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        scale_ = pixelScaleFor(w, h);
+        app_.resize(w / scale_, h / scale_);
+        form_.markDirty();
+    }
+
+    void present() {
+        app_.render(canvas_);
+        SDL_Surface* target = SDL_GetWindowSurface(window_);
+        if (!target) return;
+        if (!frame_ || frame_->w != canvas_.width() || frame_->h != canvas_.height() ||
+            frame_->pixels != canvas_.pixels()) {
+            if (frame_) SDL_FreeSurface(frame_);
+            frame_ = SDL_CreateRGBSurfaceWithFormatFrom(canvas_.pixels(), canvas_.width(),
+                                                        canvas_.height(), 32, canvas_.width() * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+            if (!frame_) return;
+        }
+        if (scale_ == 1) {
+            SDL_BlitSurface(frame_, nullptr, target, nullptr);
+        } else {
+            SDL_Rect dst{0, 0, canvas_.width() * scale_, canvas_.height() * scale_};
+            SDL_BlitScaled(frame_, nullptr, target, &dst);
+        }
+        SDL_UpdateWindowSurface(window_);
+    }
+
+    void updateCursor(int x, int y) {
+        Cursor c = app_.cursorAt(x / scale_, y / scale_);
+        if (c == shown_) return;
+        shown_ = c;
+        if (SDL_Cursor* sc = cursors_[int(c)]) SDL_SetCursor(sc);
+    }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT: app_.closeRequested(); break;
+        case SDL_KEYDOWN: {
+            int vkey = virtualKeyFor(e.key.keysym.sym);
+            if (vkey == 0) break;
+            SDL_Keymod m = SDL_GetModState();
+            ShiftState s{(m & KMOD_SHIFT) != 0, (m & KMOD_CTRL) != 0, (m & KMOD_ALT) != 0,
+                         (m & KMOD_CAPS) != 0};
+            app_.keyDown(vkey, s);
+            break;
+        }
+        case SDL_TEXTINPUT: app_.textInput(e.text.text); break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) app_.mouseDown(e.button.x / scale_, e.button.y / scale_);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) app_.mouseUp(e.button.x / scale_, e.button.y / scale_);
+            break;
+        case SDL_MOUSEMOTION: updateCursor(e.motion.x, e.motion.y); break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED: syncSize(); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: app_.activate(); break;
+            case SDL_WINDOWEVENT_EXPOSED: form_.markDirty(); break;
+            default: break;
+            }
+            break;
+        default: break;
+        }
+    }
+
+    int run() {
+        while (!app_.terminated()) {
+            if (app_.needsRedraw()) present();
+            // Sleep until input arrives or the next timer is due.
+            int wait = 1000;
+            if (auto next = app_.nextDeadline())
+                wait = int(std::clamp<std::int64_t>(*next - app_.clock().nowMs(), 0, 1000));
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, wait)) {
+                handle(e);
+                while (!app_.terminated() && SDL_PollEvent(&e)) handle(e);
+            }
+            if (!app_.terminated()) app_.fireDueTimers();
+        }
+        return 0;
+    }
+
+private:
+    Application& app_;
+    Form& form_;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* frame_ = nullptr;
+    Canvas canvas_;
+    int scale_ = 1;
+    SDL_Cursor* cursors_[4] = {nullptr, nullptr, nullptr, nullptr};
+    Cursor shown_ = Cursor::Inherit;
+};
+
+} // namespace
+
+int runWindow(Application& app, Form& form) {
+    // Software frames straight to the window surface: no GL context.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "vindle4: cannot start the display: %s\n", SDL_GetError());
+        return 1;
+    }
+    int rc = 1;
+    {
+        Window w(app, form);
+        if (w.open()) rc = w.run();
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return rc;
+}
+
+} // namespace tk::sdl

@@ -1,0 +1,21 @@
+#pragma once
+#include "toolkit/Application.h"
+#include "toolkit/Form.h"
+
+namespace tk::sdl {
+
+// Shows the form in a real window and runs the event loop until the form
+// is closed. The window is borderless and created at the display's bounds,
+// which covers the screen also where no window manager runs. Returns the
+// process exit status.
+int runWindow(Application& app, Form& form);
+
+// The classic virtual-key code for an SDL key, or 0 for keys the game
+// never sees.
+int virtualKeyFor(int sdlKeycode);
+
+// The largest whole pixel scale at which the 800 x 600 game fits twice in
+// both directions, else 1.
+int pixelScaleFor(int screenW, int screenH);
+
+} // namespace tk::sdl
