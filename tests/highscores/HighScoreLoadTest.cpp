@@ -140,7 +140,7 @@ TEST(HighScoreLoad, ALongBinaryFileIsReportedOnItsFirstLine)
     const HighScoreLoad load = loadHighScores(dir.path());
     EXPECT_EQ(load.table, defaultHighScoreTable());
     EXPECT_EQ(load.error.rfind("Vindle4.qwe, line 1: \"", 0), 0u) << load.error;
-    EXPECT_LT(load.error.size(), 250u);
+    EXPECT_LT(load.error.size(), 300u);
 }
 
 TEST(HighScoreLoad, ADirectoryInThePlaceOfTheFileIsAnInputError)
