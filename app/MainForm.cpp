@@ -6,8 +6,9 @@
 
 using namespace world;
 
-TMainForm::TMainForm(tk::Application& app, audio::Backend& audioOut, std::filesystem::path scoreDir)
-    : tk::Form(app, "MainForm"), ScoreDir(std::move(scoreDir)), Sounds(audioOut),
+TMainForm::TMainForm(tk::Application& app, std::shared_ptr<audio::Backend> audioOut,
+                     std::filesystem::path scoreDir)
+    : tk::Form(app, "MainForm"), ScoreDir(std::move(scoreDir)), Sounds(std::move(audioOut)),
       MainTimer(app, "MainTimer", 100, false), SegTimer(app, "SegTimer", 3000, true),
       GameOverTimer(app, "GameOverTimer", 50, false), SpindelTimer(app, "SpindelTimer", 100, false),
       SpindelTimer2(app, "SpindelTimer2", 100, true), DodTimer(app, "DodTimer", 400, true),

@@ -28,7 +28,7 @@ class TMainForm : public tk::Form {
 public:
     // scoreDir is where the high-score file lives: the current directory in
     // the game, a temporary one in tests.
-    TMainForm(tk::Application& app, audio::Backend& audioOut,
+    TMainForm(tk::Application& app, std::shared_ptr<audio::Backend> audioOut,
               std::filesystem::path scoreDir = std::filesystem::path("."));
     ~TMainForm() override;
 

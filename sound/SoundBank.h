@@ -1,0 +1,51 @@
+#pragma once
+// The game's ten sounds and the operations the rules play them with.
+#include "audio/AudioDevice.h"
+#include "audio/SoundLibrary.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace sound {
+
+struct SoundInfo {
+    const char* name;
+    int volume; // hundredths of a decibel
+    int pan;
+};
+
+// Index 0 to 9: the bank's order.
+const std::array<SoundInfo, 10>& soundTable();
+
+// Builds the bank from the WAV files built into the game.
+audio::SoundLibrary makeSoundLibrary();
+
+class SoundBank {
+public:
+    explicit SoundBank(std::shared_ptr<audio::Backend> out);
+
+    // Makes the buffers from the bank; the first time, onInitialize fires.
+    void open();
+    // Assigning the library once more: every buffer is made anew, without
+    // firing onInitialize; copies made before stay usable.
+    void reassignLibrary();
+    std::function<void()> onInitialize;
+
+    void replay(int n) { device_.buffer(n).replay(); }
+    void play(int n) { device_.buffer(n).play(); }
+    void stop(int n) { device_.buffer(n).stop(); }
+    // Copy k of the eating sound, from where it stands; a copy that was
+    // never made, or cannot play, stays silent.
+    void playCopy(int k);
+
+    audio::AudioDevice& device() { return device_; }
+    // The ten copies of sound 7, one per food slot.
+    std::array<audio::SoundBuffer, 10> SoundCopies;
+
+private:
+    audio::SoundLibrary library_;
+    audio::AudioDevice device_;
+};
+
+} // namespace sound

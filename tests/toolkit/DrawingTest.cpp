@@ -1,0 +1,136 @@
+// Drawing the control tree: colour key, clipping to the parent, draw order.
+#include "toolkit/Application.h"
+#include "toolkit/Form.h"
+#include "toolkit/Image.h"
+#include "toolkit/Label.h"
+#include "toolkit/Panel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr tk::Color red{255, 0, 0}, blue{0, 0, 255}, key{181, 206, 214}, moss{10, 80, 20};
+
+// A 4 x 3 picture: key colour on the left column (bottom-left is key), red
+// elsewhere, one blue pixel in the middle of the top row.
+tk::Picture sample() {
+    std::vector<tk::Pixel> px(12, red.pixel());
+    for (int y = 0; y < 3; ++y) px[y * 4] = key.pixel();
+    px[1] = blue.pixel();
+    return tk::Picture(4, 3, px);
+}
+
+struct Rig {
+    tk::ManualClock clock{0};
+    tk::FontLibrary fonts;
+    tk::Application app{clock, fonts};
+    tk::Form form{app, "form"};
+    tk::Panel field{"field"};
+    tk::Image sprite{"sprite"};
+    tk::Canvas canvas;
+    Rig() {
+        app.setMainForm(&form);
+        form.setBounds(0, 0, 100, 80);
+        field.setParent(&form);
+        field.setBounds(10, 20, 50, 40);
+        field.color = moss;
+        sprite.setParent(&field);
+        sprite.setPicture(sample());
+    }
+    tk::Color at(int x, int y) {
+        app.render(canvas);
+        return tk::Color::fromPixel(canvas.at(x, y));
+    }
+};
+
+TEST(Drawing, ASpriteTakesItsPicturesSize) {
+    Rig r;
+    EXPECT_EQ(r.sprite.width(), 4);
+    EXPECT_EQ(r.sprite.height(), 3);
+}
+
+TEST(Drawing, TransparentLeavesOutExactlyTheBottomLeftColour) {
+    struct Case {
+        bool transparent;
+        tk::Color leftColumn;
+    };
+    for (Case c : {Case{false, key}, Case{true, moss}}) {
+        Rig r;
+        r.sprite.setTransparent(c.transparent);
+        r.sprite.setLeft(5);
+        r.sprite.setTop(6);
+        EXPECT_EQ(r.at(10 + 5, 20 + 6), c.leftColumn);
+        EXPECT_EQ(r.at(10 + 5, 20 + 8), c.leftColumn);
+        EXPECT_EQ(r.at(10 + 6, 20 + 6), blue); // everything else unchanged
+        EXPECT_EQ(r.at(10 + 8, 20 + 8), red);
+    }
+}
+
+TEST(Drawing, WhatLiesOutsideTheParentIsCut) {
+    struct Case {
+        int left, top;
+        int x, y; // a pixel of the form
+        tk::Color expected;
+    };
+    const Case cases[] = {
+        {-2, 0, 10, 20, red},       // picture column 2 shows at the parent's left edge
+        {-2, 0, 9, 20, tk::colors::black}, // column 1 would be outside: the form shows
+        {0, -2, 11, 20, red},       // bottom row at the top edge
+        {48, 38, 59, 59, red},      // the corner pixel inside
+        {48, 38, 60, 59, tk::colors::black},
+        {48, 38, 59, 60, tk::colors::black},
+    };
+    for (const Case& c : cases) {
+        Rig r;
+        r.sprite.setLeft(c.left);
+        r.sprite.setTop(c.top);
+        EXPECT_EQ(r.at(c.x, c.y), c.expected) << c.left << "," << c.top << " at " << c.x << "," << c.y;
+    }
+}
+
+TEST(Drawing, WindowedControlsDrawOverPicturesAndBringToFrontReorders) {
+    Rig r;
+    tk::Image a{"a"}, b{"b"};
+    tk::Panel over{"over"};
+    over.setParent(&r.field); // listed before a and b, drawn after them
+    a.setParent(&r.field);
+    b.setParent(&r.field);
+    a.setPicture(tk::Picture::filled(10, 10, red));
+    b.setPicture(tk::Picture::filled(10, 10, blue));
+    over.setBounds(30, 30, 5, 5);
+    over.color = tk::colors::white;
+    a.setBounds(25, 25, 10, 10);
+    b.setBounds(25, 25, 10, 10);
+    EXPECT_EQ(r.at(10 + 26, 20 + 26), blue);
+    EXPECT_EQ(r.at(10 + 31, 20 + 31), tk::colors::white);
+    a.bringToFront();
+    EXPECT_EQ(r.at(10 + 26, 20 + 26), red);
+    EXPECT_EQ(r.at(10 + 31, 20 + 31), tk::colors::white);
+    EXPECT_LT(b.drawIndex(), a.drawIndex());
+    EXPECT_LT(a.drawIndex(), over.drawIndex());
+}
+
+TEST(Drawing, ACopiedPictureKeepsTheLookWhenTheSourceSpriteChanges) {
+    Rig r;
+    tk::Image copy{"copy"};
+    copy.setParent(&r.field);
+    copy.setPicture(r.sprite.picture());
+    r.sprite.setPicture(tk::Picture::filled(2, 2, blue));
+    EXPECT_EQ(copy.width(), 4);
+    EXPECT_EQ(tk::Color::fromPixel(copy.picture().at(1, 0)), blue);
+    EXPECT_EQ(tk::Color::fromPixel(copy.picture().at(2, 1)), red);
+}
+
+TEST(Drawing, ALabelWithAutoSizeFollowsItsText) {
+    Rig r;
+    tk::Label l{"l"};
+    l.autoSize = true;
+    l.setParent(&r.field);
+    l.setCaption("LEVEL: 1");
+    int w1 = l.width();
+    l.setCaption("LEVEL: 10");
+    EXPECT_GT(w1, 20);
+    EXPECT_GT(l.width(), w1);
+}
+
+} // namespace

@@ -1,0 +1,28 @@
+# Sourced by play.sh and test.sh: installs the Debian packages named in
+# $@ that are missing, as root with apt-get or else through sudo.
+install_missing_packages() {
+    missing=""
+    for p in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing="$missing $p"
+        fi
+    done
+    [ -z "$missing" ] && return 0
+    echo "Installing:$missing"
+    if [ "$(id -u)" = 0 ]; then
+        DEBIAN_FRONTEND=noninteractive apt-get update &&
+            DEBIAN_FRONTEND=noninteractive apt-get install -y $missing
+    elif command -v sudo >/dev/null 2>&1; then
+        sudo apt-get update && sudo DEBIAN_FRONTEND=noninteractive apt-get install -y $missing
+    else
+        echo "These packages are needed; please run as root:" >&2
+        echo "  apt-get install -y$missing" >&2
+        exit 1
+    fi
+}
+
+# What the game needs to build and run.
+BUILD_PACKAGES="cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
+ libfontconfig-dev fonts-dejavu-core fonts-liberation fonts-comic-neue fonts-kaushanscript"
+# And what the tests and benchmarks need besides.
+TEST_PACKAGES="libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils sox"
