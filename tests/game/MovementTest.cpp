@@ -1,0 +1,169 @@
+// The tick's movement: heads steer, bodies follow and unroll, edges wrap.
+#include "tests/game/GameFixture.h"
+
+using namespace world;
+using testing_game::Game;
+
+namespace {
+
+// A game of the given mode with its board laid out and no tick run yet;
+// obstacles and food are moved out of the way so only movement shows.
+struct Board : Game {
+    explicit Board(std::int32_t mode) {
+        w().GameMode = mode;
+        form.NewGame();
+        form.MainTimer.setEnabled(false);
+        for (ObstacleSlot& o : w().Obstacles) o.Sprite->setLeft(-400), o.Kind = 2;
+    }
+    tk::Image& seg(int k) { return *w().Worm1[k].Sprite; }
+    tk::Image& seg2(int k) { return *w().Worm2[k].Sprite; }
+};
+
+} // namespace
+
+TEST(Movement, TheHeadWrapsAtAllFourEdges) {
+    struct Case {
+        int height, left, top, dir, left2, top2;
+    };
+    const Case cases[] = {
+        {540, 780, 20, dirRight, 0, 20}, {540, 0, 20, dirLeft, 780, 20},
+        {540, 100, 0, dirUp, 100, 520},  {540, 100, 520, dirDown, 100, 0},
+        {500, 100, 480, dirDown, 100, 0}, {500, 100, 0, dirUp, 100, 480},
+        {540, 780, 500, dirDown, 780, 520},
+    };
+    for (const Case& c : cases) {
+        Board b(gmRedWorm);
+        b.form.PanelBana->setHeight(c.height);
+        b.w().WormLength = 1;
+        b.seg(0).setLeft(c.left);
+        b.seg(0).setTop(c.top);
+        b.w().Direction1 = c.dir;
+        b.tick();
+        EXPECT_EQ(b.seg(0).left(), c.left2) << c.left << "," << c.top << " dir " << c.dir;
+        EXPECT_EQ(b.seg(0).top(), c.top2) << c.left << "," << c.top << " dir " << c.dir;
+    }
+}
+
+TEST(Movement, ATallFruitSegmentWrapsToTheTopOneRowEarly) {
+    Board b(gmFruitWorm);
+    tk::Image& s = b.seg(1);
+    s.setPicture(b.form.pic(screen::Pic::p13)); // 19 high: like a head
+    s.setPicture(b.form.Pictures.byName("P21"));  // 33 high: the pineapple
+    ASSERT_EQ(s.height(), 33);
+    b.w().Worm1[1].Direction = dirDown;
+    s.setLeft(100);
+    s.setTop(500);
+    s.show();
+    b.form.MoveSegment(b.w().Worm1[1]);
+    EXPECT_EQ(s.top(), 0);
+}
+
+TEST(Movement, HiddenSegmentsUnrollOnePerTickBehindTheHead) {
+    Board b(gmRedWorm);
+    b.w().WormLength = 5;
+    std::vector<int> shown;
+    for (int t = 0; t < 6; ++t) {
+        b.tick();
+        int n = 0;
+        for (int k = 0; k < 5; ++k) n += b.seg(k).visible();
+        shown.push_back(n);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{2, 3, 4, 5, 5, 5}));
+    // A straight worm heading right along row 20, each one cell behind.
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(b.seg(k).top(), 20);
+        EXPECT_EQ(b.seg(k).left(), 120 - 20 * k) << k;
+    }
+}
+
+TEST(Movement, AGrowthStepShowsTheNewSegmentWhereTheLastOneWas) {
+    Board b(gmRedWorm);
+    for (int t = 0; t < 3; ++t) b.tick();
+    ASSERT_TRUE(b.seg(1).visible());
+    const int tailLeft = b.seg(1).left();
+    b.w().WormLength = 3;
+    b.tick();
+    EXPECT_TRUE(b.seg(2).visible());
+    EXPECT_EQ(b.seg(2).left(), tailLeft);
+    EXPECT_EQ(b.seg(1).left(), tailLeft + 20);
+}
+
+TEST(Movement, BothWormsUnrollInTwoPlayerMode) {
+    Board b(gmTwoPlayer);
+    ASSERT_EQ(b.w().WormLength, 10);
+    for (int t = 0; t < 9; ++t) b.tick();
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_TRUE(b.seg(k).visible()) << k;
+        EXPECT_TRUE(b.seg2(k).visible()) << k;
+        EXPECT_EQ(b.seg(k).top(), 20);
+        EXPECT_EQ(b.seg(k).left(), 180 - 20 * k);
+        EXPECT_EQ(b.seg2(k).top(), 500);
+        EXPECT_EQ(b.seg2(k).left(), 600 + 20 * k);
+    }
+    for (int k = 10; k < 50; ++k) EXPECT_FALSE(b.seg(k).visible()) << k;
+    for (int k = 10; k < 50; ++k) EXPECT_FALSE(b.seg2(k).visible()) << k;
+}
+
+TEST(Movement, TheHeadPictureAlternatesEverySecondTick) {
+    struct Case {
+        std::int32_t mode;
+        screen::Pic first, second, first2, second2;
+    };
+    using screen::Pic;
+    const Case cases[] = {
+        {gmRedWorm, Pic::HuvudH, Pic::HuvudH2, Pic::HuvudH, Pic::HuvudH},
+        {gmBlueWorm, Pic::HuvudHB, Pic::HuvudHB2, Pic::HuvudH, Pic::HuvudH},
+        {gmTwoPlayer, Pic::HuvudH, Pic::HuvudH2, Pic::HuvudVB, Pic::HuvudVB2},
+    };
+    for (const Case& c : cases) {
+        Board b(c.mode);
+        std::vector<bool> isFirst, isSecond, p2First, p2Second;
+        for (int t = 0; t < 8; ++t) {
+            b.tick();
+            isFirst.push_back(b.seg(0).picture().sameAs(b.form.pic(c.first)));
+            isSecond.push_back(b.seg(0).picture().sameAs(b.form.pic(c.second)));
+            if (c.mode == gmTwoPlayer) {
+                p2First.push_back(b.seg2(0).picture().sameAs(b.form.pic(c.first2)));
+                p2Second.push_back(b.seg2(0).picture().sameAs(b.form.pic(c.second2)));
+            }
+        }
+        // Board setup shows the first picture; tick 2 keeps it (the phase
+        // turns false), tick 4 shows the second, tick 6 the first again.
+        EXPECT_EQ(isFirst, (std::vector<bool>{true, true, true, false, false, true, true, false}));
+        EXPECT_EQ(isSecond, (std::vector<bool>{false, false, false, true, true, false, false, true}));
+        if (c.mode == gmTwoPlayer) {
+            EXPECT_EQ(p2First, isFirst);
+            EXPECT_EQ(p2Second, isSecond);
+        }
+    }
+}
+
+TEST(Movement, TurningBackIsHarmlessAtLengthTwoAndFatalAtThree) {
+    struct Case {
+        int length;
+        bool crashed;
+    };
+    for (Case c : {Case{2, false}, Case{3, true}}) {
+        Board b(gmRedWorm);
+        b.w().WormLength = c.length;
+        for (int t = 0; t < 4; ++t) b.tick(); // all segments out
+        const int lives = b.w().Lives;
+        b.key(tk::vk::Left);
+        b.tick(); // the head steps back onto segment 2's new cell
+        b.tick(); // and is found there
+        EXPECT_EQ(b.w().Lives == lives - 1, c.crashed) << "length " << c.length;
+    }
+}
+
+TEST(Movement, OfSeveralTurnsBetweenTwoTicksOnlyTheLastSteers) {
+    Board b(gmRedWorm);
+    b.key(tk::vk::Down);
+    b.key(tk::vk::Up);
+    b.key(tk::vk::Down);
+    b.clearSounds();
+    b.key(tk::vk::Right);
+    b.tick();
+    EXPECT_EQ(b.seg(0).left(), 20);
+    EXPECT_EQ(b.seg(0).top(), 20);
+    EXPECT_EQ(b.sounds(), (std::vector<std::string>{"replay tick"}));
+}
