@@ -25,8 +25,6 @@ public:
     SoundBuffer& buffer(int n);
     int bufferCount() const { return static_cast<int>(buffers_.size()); }
 
-    Backend& backend() { return *backend_; }
-
 private:
     std::shared_ptr<Backend> backend_;
     std::vector<SoundBuffer> buffers_;

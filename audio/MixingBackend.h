@@ -20,7 +20,6 @@ public:
     // Fills interleaved 16-bit stereo frames at the output rate. The output
     // thread calls it with the lock held.
     void mix(std::span<std::int16_t> stereoOut);
-    int outputRate() const { return outputRate_; }
 
     std::vector<VoiceId> loadBank(std::span<const Sound> sounds) override;
     VoiceId duplicate(VoiceId source) override;

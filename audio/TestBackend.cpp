@@ -15,8 +15,8 @@ std::string SoundRecord::toString() const {
         case SoundOp::Rebuild: verb = "rebuild"; break;
     }
     std::string text = verb;
-    if (!sound.empty()) text += " " + sound;
-    if (copy >= 0) text += "#" + std::to_string(copy);
+    if (!sound.empty()) text.append(" ").append(sound);
+    if (copy >= 0) text.append("#").append(std::to_string(copy));
     return text;
 }
 
