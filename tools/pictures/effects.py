@@ -117,25 +117,23 @@ def cobweb():
     img = Image.new("RGB", (50, 50), WEB_GREEN)
     d = ImageDraw.Draw(img)
     corner = (49, 0)
-    spokes = [math.radians(a) for a in (0, 13, 26, 39, 51, 64, 77, 90)]
-    reach = [48, 50, 56, 62, 62, 56, 50, 48]
+    spokes = [math.radians(a) for a in (3, 19, 36, 54, 71, 87)]
+    reach = [50, 54, 64, 64, 54, 50]
 
     def at(a, r):
         return (corner[0] - r * math.cos(a), corner[1] + r * math.sin(a))
 
     for a, r in zip(spokes, reach):
-        d.line([corner, at(a, r)], fill=BLACK)
-    rings = [5, 10, 16, 22, 29, 36, 44]
-    for k, r in enumerate(rings):
+        d.line([at(a, 1), at(a, r)], fill=BLACK)
+    rings = [8, 14, 21, 29, 38, 48]
+    for r in rings:
         for i in range(len(spokes) - 1):
             a0, a1 = spokes[i], spokes[i + 1]
-            r0 = r + (k % 2) * 0.8
-            p0, p1 = at(a0, r0), at(a1, r0 + 0.6)
             # Each strand sags a little towards the corner between two spokes.
-            mid = at((a0 + a1) / 2, r0 - 1.2 - r * 0.05)
-            d.line([p0, mid, p1], fill=BLACK)
+            mid = at((a0 + a1) / 2, r - 0.8 - r * 0.06)
+            d.line([at(a0, r), mid, at(a1, r)], fill=BLACK)
     # A torn strand hanging loose at the outside.
-    d.line([at(spokes[2], 44), (12, 38), (9, 44)], fill=BLACK)
+    d.line([at(spokes[2], 48), (10, 40), (8, 47)], fill=BLACK)
     # The green must stay only as background, and the corner pixel at the
     # bottom left is the left-out colour.
     img.putpixel((0, 49), WEB_GREEN)

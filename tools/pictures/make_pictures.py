@@ -18,6 +18,7 @@ import effects  # noqa: E402
 import foods  # noqa: E402
 import heads  # noqa: E402
 import obstacles  # noqa: E402
+import raster  # noqa: E402
 import screens  # noqa: E402
 import textures  # noqa: E402
 
@@ -74,7 +75,25 @@ def draw_all():
     pictures["Image162"] = textures.start_strip()
     pictures["Image202"] = screens.title_logo()
     pictures["Image203"] = screens.high_score()
+    for name, img in pictures.items():
+        depth = colour_depth(name)
+        if depth is not None:
+            pictures[name] = raster.limit_colours(img, depth, EXPECTED[name][2])
     return pictures
+
+
+# Pictures kept to 16 colours; all others but TRUE_COLOUR to 256.
+SIXTEEN = {"SpindelBild", "SpindelBild2", "Image201"}
+TRUE_COLOUR = {"HuvudU2", "HuvudV2", "HuvudH2", "HuvudUB2", "HuvudVB2", "HuvudHB2",
+               "Image202", "Image203"}
+
+
+def colour_depth(name):
+    if name in SIXTEEN:
+        return 16
+    if name in TRUE_COLOUR:
+        return None
+    return 256
 
 
 def check(pictures, icon):
@@ -93,6 +112,9 @@ def check(pictures, icon):
             problems.append("%s is %s, not RGB" % (name, img.mode))
         if key is not None and img.getpixel((0, h - 1)) != key:
             problems.append("%s: bottom-left %s, not %s" % (name, img.getpixel((0, h - 1)), key))
+        depth = colour_depth(name)
+        if depth is not None and len(img.getcolors(1 << 20)) > depth:
+            problems.append("%s has more than %d colours" % (name, depth))
     if icon.size != (32, 32) or icon.mode != "RGBA":
         problems.append("Icon is %s %s" % (icon.size, icon.mode))
     colours = icon.getcolors(256)

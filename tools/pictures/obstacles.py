@@ -141,14 +141,14 @@ def jaws(frame):
     fang(10.0, opening * 0.6, 0.0, True, 1.8)
     fang(8.0, opening * 0.9, 0.9, False, 2.4)
     fang(12.0, opening * 0.9, -0.9, False, 2.4)
-    c.polygon(upper, lambda x, y: mix((84, 84, 92), JAW, min(1.0, y / 4.5)))
+    c.polygon(upper, lambda x, y: mix((66, 66, 74), JAW, min(1.0, y / 4.0)))
     c.polygon(lower, lambda x, y: mix(JAW, (16, 16, 18), min(1.0, (y - mid) / 8)))
     fig = Figure.from_canvas(c)
     # A grey rim so the black jaws stand out on dark ground.
     edges = [(x, y) for y in range(fig.h) for x in range(fig.w)
              if fig.is_edge(x, y) and max(fig.px[y][x]) < 100]
     for x, y in edges:
-        fig.px[y][x] = (112, 112, 120)
+        fig.px[y][x] = (92, 92, 100)
     return fig
 
 

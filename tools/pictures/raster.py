@@ -308,3 +308,42 @@ def on_key(img_rgba, key):
     base = Image.new("RGBA", img_rgba.size, tuple(key) + (255,))
     base.alpha_composite(img_rgba)
     return base.convert("RGB")
+
+
+def limit_colours(img, n, key=None):
+    """The picture with at most n colours, the left-out colour kept exact.
+
+    Only the figure's own pixels are reduced, so the left-out colour keeps its
+    place and no figure pixel falls onto it."""
+    if len(img.getcolors(1 << 20)) <= n:
+        return img
+    src = img.load()
+    w, h = img.size
+    fill = None
+    if key is not None:
+        for y in range(h):
+            for x in range(w):
+                if src[x, y] != key:
+                    fill = src[x, y]
+                    break
+            if fill:
+                break
+    work = img.copy()
+    wd = work.load()
+    if key is not None:
+        for y in range(h):
+            for x in range(w):
+                if wd[x, y] == key:
+                    wd[x, y] = fill
+    room = n - 1 if key is not None else n
+    out = work.quantize(colors=room, method=Image.Quantize.MEDIANCUT,
+                        dither=Image.Dither.NONE).convert("RGB")
+    od = out.load()
+    if key is not None:
+        for y in range(h):
+            for x in range(w):
+                if src[x, y] == key:
+                    od[x, y] = key
+                elif od[x, y] == key:
+                    od[x, y] = safe_near(key)
+    return out

@@ -83,12 +83,16 @@ def back():
             if patch > 0:
                 r = rock[y][x]
                 # Lit from the upper left like everything else: a stone is
-                # paler where its height rises towards the light.
-                stone = ramp(STONE, min(1.0, max(0.0, (s - 0.71) * 4 + (r - 0.5) * 0.8)))
+                # paler on the slopes that face the light.
+                slope = stones[max(0, y - 2)][max(0, x - 2)] - stones[min(h - 1, y + 2)][min(w - 1, x + 2)]
+                t = 0.5 + slope * 9 + (r - 0.5) * 0.7
+                stone = ramp(STONE, min(1.0, max(0.0, t)))
                 base = mix(base, stone, patch * 0.9)
+            # Moss darkens where it meets a stone, most on the shaded side.
             rim = smoothstep(0.66, 0.71, s) - patch
             if rim > 0:
-                base = mix(base, (22, 40, 20), rim * 0.3)
+                lee = stones[max(0, y - 3)][max(0, x - 3)]
+                base = mix(base, (20, 36, 18), rim * (0.25 + 0.35 * smoothstep(0.68, 0.74, lee)))
             row.append(base)
         rows.append(row)
     return to_image(rows)
@@ -153,12 +157,15 @@ def start_strip():
     img = to_image(rows)
     d = ImageDraw.Draw(img)
     face = font("Liberation Sans:bold", 13)
+    # One baseline for all six, set by the capitals, so a descender does not
+    # lift its caption.
+    _, cap_top, _, cap_bottom = d.textbbox((0, 0), "FH", font=face)
+    y = round(8.5 - (cap_top + cap_bottom) / 2)
     for text, x0, x1 in CAPTIONS:
-        left, top, right, bottom = d.textbbox((0, 0), text, font=face)
+        left, _, right, _ = d.textbbox((0, 0), text, font=face)
         tw = right - left
         assert tw <= x1 - x0 + 1, text
-        x = x0 + (x1 - x0 + 1 - tw) / 2 - left
-        y = 8.5 - (bottom + top) / 2
+        x = round(x0 + (x1 - x0 + 1 - tw) / 2 - left)
         d.text((x + 1, y + 1), text, font=face, fill=(58, 26, 8))
         d.text((x, y), text, font=face, fill=(255, 255, 255))
     # The black bottom row stays whole.
