@@ -4,7 +4,7 @@ import random
 
 from PIL import Image, ImageDraw
 
-from raster import BLACK, Canvas, Figure, mix, sphere
+from raster import BLACK, Canvas, Figure, sphere
 
 SMOKE = (172, 172, 168)
 SOOT = (34, 32, 30)

@@ -3,8 +3,7 @@ small in the middle of its picture, large filling it, and larger still on the
 title and high-score pictures."""
 import math
 
-from raster import (BLACK, Canvas, Figure, darker, flat, lighter, mix, ramp,
-                    scale, sphere)
+from raster import BLACK, Canvas, Figure, darker, lighter, mix, ramp, sphere
 
 LEAF = (70, 160, 50)
 STEM = (110, 75, 35)
@@ -36,7 +35,6 @@ class Box:
 def leaf(c, bx, base, tip, width, colour=LEAF):
     """A pointed leaf from base to tip (0..1 coordinates), with a midrib."""
     (u0, v0), (u1, v1) = base, tip
-    du, dv = u1 - u0, v1 - v0
     # The normal in real pixels, turned back into box fractions.
     x0, y0 = bx.p(u0, v0)
     x1, y1 = bx.p(u1, v1)

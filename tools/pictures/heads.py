@@ -3,7 +3,7 @@ import math
 
 from PIL import Image
 
-from raster import BLACK, Canvas, Figure, darker, lighter, mix, sphere
+from raster import BLACK, Canvas, Figure, sphere
 
 RED = (255, 49, 33)
 BLUE = (93, 119, 195)

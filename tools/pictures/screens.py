@@ -1,13 +1,11 @@
 """The title logo and the high-score picture of the about and high-score panels."""
-import math
-
 from PIL import Image, ImageDraw, ImageFilter
 
 import foods
 import obstacles
 from heads import EYE_WHITE, PUPIL, RED
-from raster import Canvas, darker, lighter, mix, ramp, sphere
-from textures import fbm, font, smoothstep, to_image
+from raster import Canvas, darker, mix, ramp, sphere
+from textures import fbm, font, to_image
 
 
 def keyed(img):

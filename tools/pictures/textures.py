@@ -6,7 +6,7 @@ import subprocess
 
 from PIL import Image, ImageDraw, ImageFont
 
-from raster import clamp, mix, ramp
+from raster import mix, ramp
 
 
 def font(name, size):
