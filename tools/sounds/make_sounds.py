@@ -13,6 +13,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.dont_write_bytecode = True  # leave no caches in the source tree
 
 import check_sounds  # noqa: E402
 import effects  # noqa: E402

@@ -34,12 +34,12 @@ def build(rate, n):
     lead = song.track(b.lead, bus="lead", legato=0.9)
     lead.add(music.melody(MELODY, 0.0, KEY))
     # The final note rings: hold it over the whole last bar.
-    lead.notes[-1] = (24.0, 3.6, lead.notes[-1][2], 1.0)
+    lead.notes[-1] = (24.0, 4.3, lead.notes[-1][2], 1.0)
     harm = song.track(b.soft, bus="harmony", legato=0.9)
     chords_at = band.chart_lookup(CHART)
     notes = music.melody(MELODY, 0.0, KEY)
     harm.add([x for x in music.harmony_below(notes, chords_at, KEY) if x[0] >= 12.0])
-    harm.notes[-1] = (24.0, 3.6, harm.notes[-1][2], 1.0)
+    harm.notes[-1] = (24.0, 4.3, harm.notes[-1][2], 1.0)
 
     bass = song.track(b.bass, bus="bass", legato=0.85)
     arp = song.track(b.arp, bus="arp", legato=0.9)
@@ -57,10 +57,10 @@ def build(rate, n):
 
     # The landing: a held chord, a deep root, a cymbal and a rising sparkle.
     end = 24.0
-    bass.add([(end, 3.2, music.note_number("C2") + KEY)], legato=1.0)
-    bass.add([(end, 3.2, music.note_number("C3") + KEY)], 0.6, legato=1.0)
+    bass.add([(end, 4.0, music.note_number("C2") + KEY)], legato=1.0)
+    bass.add([(end, 4.0, music.note_number("C3") + KEY)], 0.6, legato=1.0)
     chord = song.track(b.pad, bus="pad", legato=1.0)
-    chord.add([(end, 3.0, m) for m in (60 + KEY, 64 + KEY, 67 + KEY, 72 + KEY)])
+    chord.add([(end, 4.0, m) for m in (60 + KEY, 64 + KEY, 67 + KEY, 72 + KEY)])
     song.hit(end, kit.sounds["crash"], 0.9)
     song.hit(end, kit.sounds["kick"], 1.0)
     song.hit(end, kit.sounds["snare"], 0.7)

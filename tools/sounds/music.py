@@ -9,7 +9,6 @@ and drums are generated from them bar by bar.
 import math
 
 import dsp
-from instruments import midi_freq  # noqa: F401  (handy when editing scores)
 
 _NOTE = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
 
