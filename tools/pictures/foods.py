@@ -295,7 +295,9 @@ FOODS = [
     ("p20", "p30", (20, 22), apple),
 ]
 
-SMALL = 0.6
+# How much of its picture a food fills in its first, small picture; the short,
+# wide fruit keep a little more so that their grapes and seeds still show.
+SMALL = {"p17": 0.72, "p19": 0.72, "p13": 0.68}
 
 
 def fruit_figure(draw, w, h, box, ss=8):
@@ -307,7 +309,8 @@ def fruit_figure(draw, w, h, box, ss=8):
 def food_pictures():
     out = {}
     for first, second, (w, h), draw in FOODS:
-        sw, sh = w * SMALL, h * SMALL
+        k = SMALL.get(first, 0.6)
+        sw, sh = w * k, h * k
         x0, y0 = (w - sw) / 2, (h - sh) / 2
         out[first] = fruit_figure(draw, w, h, Box(x0, y0, x0 + sw, y0 + sh)).image(BLACK)
         out[second] = fruit_figure(draw, w, h, Box(0, 0, w, h)).image(BLACK)
