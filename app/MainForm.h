@@ -126,7 +126,7 @@ public:
     // ---- the screen: every control by its name ----
     tk::Panel *Panelspel, *PanelBana, *PanelKnappar, *PanelText, *Panel3, *PanelOm, *HighPanel,
         *Panelhelp, *PanelLiv, *Panel2, *Panel5, *Panel6, *Panel7, *Panel8, *Panel9, *Panel10;
-    tk::Image *Image161, *Image162, *Image201, *Image202, *Image203;
+    tk::Image *back, *Image161, *Image162, *Image201, *Image202, *Image203;
     tk::Image *Imageredworm, *Image163, *Imagefruitworm, *Imagetwoplayers, *Imagehelp, *Image164;
     tk::Image *SpindelBild, *SpindelBild2, *Dod1, *Dod2;
     tk::Label *LevelText, *PoangText, *GameOverText, *Tio, *Paus;

@@ -13,6 +13,12 @@ const FontSpec kWindowFont{Face::Sans, 11, false, false};
 const FontSpec kBold{Face::Sans, 11, true, false};
 const FontSpec kBarFont{Face::Rounded, 19, true, false};
 
+std::string numbered(const char* prefix, int k) {
+    std::string s(prefix);
+    s += std::to_string(k);
+    return s;
+}
+
 } // namespace
 
 template <class T> T* TMainForm::make(const std::string& name, tk::Control* parent) {
@@ -124,7 +130,7 @@ void TMainForm::buildLayout() {
     const At bannerAt[11] = {{0, 0},   {446, -4}, {478, -4}, {510, 4}, {542, 4}, {574, 4},
                              {414, 4}, {446, 4},  {478, -4}, {510, 4}, {542, 4}};
     for (int k = 10; k >= 1; --k) {
-        banner_[k] = make<tk::Image>("FP" + std::to_string(k), PanelText);
+        banner_[k] = make<tk::Image>(numbered("FP", k), PanelText);
         banner_[k]->setBounds(bannerAt[k].left, bannerAt[k].top, 20, 20);
         banner_[k]->setTransparent(true);
     }
@@ -145,20 +151,24 @@ void TMainForm::buildLayout() {
     panelLook(Panel2, 174, 0, 3, 31, colors::black, Bevel::None);
     const int livesLeft[5] = {0, 2, 25, 48, 71};
     for (int k = 1; k <= 4; ++k) {
-        lives_[k] = make<tk::Image>("FH" + std::to_string(k), PanelLiv);
+        lives_[k] = make<tk::Image>(numbered("FH", k), PanelLiv);
         lives_[k]->setBounds(livesLeft[k], 2, 20, 20);
     }
 
     // ---- the playfield, in draw order ----
+    // The ground fills the panel from its top-left corner at its own size;
+    // a lowered playfield cuts it at the bottom edge.
+    back = make<tk::Image>("back", PanelBana);
+    back->setPicture(pic(screen::Pic::back));
     auto sprite = [&](const std::string& name) {
         tk::Image* s = make<tk::Image>(name, PanelBana);
         s->setBounds(-41, -41, 20, 20);
         return s;
     };
-    for (int k = 2; k <= 100; ++k) images_[k] = sprite("Image" + std::to_string(k));
-    for (int k = 101; k <= 160; ++k) images_[k] = sprite("Image" + std::to_string(k));
+    for (int k = 2; k <= 100; ++k) images_[k] = sprite(numbered("Image", k));
+    for (int k = 101; k <= 160; ++k) images_[k] = sprite(numbered("Image", k));
     for (int k : {10, 1, 2, 3, 8, 6, 5, 4, 9, 7}) {
-        foods_[k] = sprite("P" + std::to_string(k));
+        foods_[k] = sprite(numbered("P", k));
         foods_[k]->setTop(0);
     }
     images_[1] = sprite("Image1");
@@ -188,7 +198,7 @@ void TMainForm::buildLayout() {
     const screen::Pic explPics[5] = {screen::Pic::expl1, screen::Pic::expl1, screen::Pic::expl2,
                                      screen::Pic::expl3, screen::Pic::expl4};
     for (int k = 1; k <= 4; ++k) {
-        expl_[k] = make<tk::Image>("expl" + std::to_string(k), PanelBana);
+        expl_[k] = make<tk::Image>(numbered("expl", k), PanelBana);
         expl_[k]->setPicture(pic(explPics[k]));
         expl_[k]->setTransparent(true);
         expl_[k]->hide();
@@ -211,9 +221,9 @@ void TMainForm::buildLayout() {
                               {24, 19, 40, 178, "You steer Vindle with the arrow-keys", false},
                               {25, 36, 58, 146, "Player two steer with S, Z, X, C", false}};
     for (const Text& t : helpTexts) {
-        labels_[t.index] = make<tk::Label>("Label" + std::to_string(t.index), Panelhelp);
+        labels_[t.index] = make<tk::Label>(numbered("Label", t.index), Panelhelp);
         labelLook(labels_[t.index], t.left, t.top, t.width, 13, t.caption, t.bold ? kBold : kWindowFont,
-                  colors::text, false, false);
+                  colors::text, false, true);
     }
     Buttonhelp = make<tk::Button>("Buttonhelp", Panelhelp);
     Buttonhelp->setBounds(71, 80, 75, 25);
@@ -231,9 +241,9 @@ void TMainForm::buildLayout() {
                                {10, 67, 216, 146, "Player two steer with S, Z, X, C", false},
                                {11, 109, 256, 67, "Good Luck!", true}};
     for (const Text& t : aboutTexts) {
-        labels_[t.index] = make<tk::Label>("Label" + std::to_string(t.index), PanelOm);
+        labels_[t.index] = make<tk::Label>(numbered("Label", t.index), PanelOm);
         labelLook(labels_[t.index], t.left, t.top, t.width, 13, t.caption, t.bold ? kBold : kWindowFont,
-                  colors::text, false, false);
+                  colors::text, false, true);
     }
     Panel5 = make<tk::Panel>("Panel5", PanelOm);
     panelLook(Panel5, 14, 125, 255, 29, colors::face, Bevel::Raised);
@@ -265,7 +275,7 @@ void TMainForm::buildLayout() {
                             {43, 159, 13, 20, false}, {43, 175, 13, 20, false},
                             {43, 191, 13, 20, false}, {36, 206, 19, 20, false}};
     for (int r = 1; r <= 10; ++r) {
-        tk::Label* l = make<tk::Label>("Label" + std::to_string(12 + r), HighPanel);
+        tk::Label* l = make<tk::Label>(numbered("Label", 12 + r), HighPanel);
         labels_[12 + r] = l;
         const Rank& k = ranks[r - 1];
         l->color = colors::black;
