@@ -1,0 +1,84 @@
+# Shared helpers for the end-to-end tests: the real executable in its own
+# Xvfb server, driven by xdotool, looked at by screenshots.
+# Each script sources this file; VINDLE4 names the executable.
+set -u
+
+E2E_TMP=$(mktemp -d /tmp/vindle-e2e-XXXXXX)
+XVFB_PID=""
+GAME_PID=""
+
+e2e_cleanup() {
+    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null && wait "$GAME_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$E2E_TMP/game.log" ] && sed 's/^/  game: /' "$E2E_TMP/game.log" >&2
+    exit 1
+}
+
+# start_xvfb WIDTHxHEIGHT: a server of its own on a free display number.
+start_xvfb() {
+    size=${1:-1024x768}
+    exec 3>"$E2E_TMP/display"
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 1 100); do
+        [ -s "$E2E_TMP/display" ] && break
+        sleep 0.05
+    done
+    [ -s "$E2E_TMP/display" ] || fail "Xvfb did not start"
+    DISPLAY=":$(head -n1 "$E2E_TMP/display")"
+    export DISPLAY
+}
+
+# start_game [DIR]: the game, started in DIR (its high-score folder).
+start_game() {
+    dir=${1:-$E2E_TMP}
+    (cd "$dir" && exec env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$VINDLE4") \
+        >"$E2E_TMP/game.log" 2>&1 &
+    GAME_PID=$!
+    wait_for_window
+}
+
+wait_for_window() {
+    for _ in $(seq 1 200); do
+        WINDOW=$(xdotool search --name '^Vindle 4$' 2>/dev/null | head -n1)
+        [ -n "$WINDOW" ] && break
+        kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended at start"
+        sleep 0.02
+    done
+    [ -n "${WINDOW:-}" ] || fail "no window appeared"
+    # Give the first frame a moment to be presented.
+    sleep 0.3
+}
+
+key() { xdotool key --delay 30 "$@"; }
+
+screenshot() { import -window root "$1"; }
+
+# pixel FILE X Y: the colour at a point as "r,g,b".
+pixel() {
+    convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+
+# wait_exit SECONDS: waits for the game to end; sets EXIT_STATUS to its
+# status, or to "timeout". (Not in a subshell: only this shell can wait.)
+wait_exit() {
+    limit=$1
+    EXIT_STATUS=timeout
+    for _ in $(seq 1 $((limit * 50))); do
+        state=$(ps -o stat= -p "$GAME_PID" 2>/dev/null | cut -c1)
+        # Gone, or a zombie waiting to be reaped: it has ended either way.
+        if [ -z "$state" ] || [ "$state" = "Z" ]; then
+            wait "$GAME_PID"
+            EXIT_STATUS=$?
+            GAME_PID=""
+            return 0
+        fi
+        sleep 0.02
+    done
+}
