@@ -1,0 +1,416 @@
+// The name entry after a good game: when it opens, where the keys go, what
+// Enter enters and saves, and what a failed save or a broken file leaves.
+#include "tests/game/GameFixture.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+using namespace world;
+using testing_game::Game;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A one-player game from F1 with nothing on the field that could end it or
+// score by chance: the stones and the food are parked off the field.
+void startGame(Game& g) {
+    g.key(tk::vk::F1);
+    ASSERT_EQ(g.w().GameMode, gmRedWorm);
+    ASSERT_TRUE(g.form.MainTimer.enabled());
+    for (ObstacleSlot& o : g.w().Obstacles) o.Sprite->setLeft(-400), o.Sprite->setTop(-400), o.Kind = 2;
+    for (FoodSlot& f : g.w().Foods) f.Sprite->setLeft(-600), f.Sprite->setTop(-600), f.NeedsPlacement = 0;
+}
+
+// The last life: the worm runs right into a stone laid one cell ahead of
+// its head, and the tick after the step finds it there.
+void crashWithScore(Game& g, std::int32_t score) {
+    g.w().Lives = 1;
+    g.w().Score = score;
+    g.w().Direction1 = dirRight;
+    g.tick();
+    const tk::Image& head = *g.w().Worm1[0].Sprite;
+    ObstacleSlot& stone = g.w().Obstacles[0];
+    stone.Sprite->setLeft((head.left() + 20) % g.form.PanelBana->width());
+    stone.Sprite->setTop(head.top());
+    stone.Sprite->show();
+    g.tick();
+    g.tick();
+    ASSERT_EQ(g.w().Lives, 0);
+    ASSERT_TRUE(g.form.GameOverText->visible());
+    ASSERT_FALSE(g.form.MainTimer.enabled());
+}
+
+void playToGameOver(Game& g, std::int32_t score) {
+    startGame(g);
+    crashWithScore(g, score);
+}
+
+void enterName(Game& g, const std::string& name) {
+    g.type(name);
+    g.key(tk::vk::Return);
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+}
+
+// The file as the game must write it: twenty lines, each with CR LF.
+std::string fileOf(const std::vector<std::int32_t>& scores, const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (std::int32_t s : scores) bytes += std::to_string(s) + "\r\n";
+    for (const std::string& l : lines) bytes += l + "\r\n";
+    return bytes;
+}
+
+std::vector<std::int32_t> scoresOf(const Game& g) {
+    return {g.form.HighScores.scores.begin(), g.form.HighScores.scores.end()};
+}
+std::vector<std::string> linesOf(const Game& g) {
+    return {g.form.HighScores.lines.begin(), g.form.HighScores.lines.end()};
+}
+
+const std::vector<std::string> kDefaultLines = {"11   p   ", "10   p   ", "9    p   ", "8    p   ",
+                                                "7    p   ", "6    p   ", "5    p   ", "4    p   ",
+                                                "3    p   ", "2    p   "};
+
+fs::path scoreFile(const Game& g) { return g.folder.path() / "Vindle4.qwe"; }
+
+} // namespace
+
+TEST(NameEntry, OpensOnlyForAScoreAboveTheTenth) {
+    struct Case {
+        std::int32_t score;
+        bool opens;
+    };
+    // The default table's tenth score is 2.
+    for (Case c : {Case{2, false}, Case{3, true}, Case{0, false}, Case{-5, false}, Case{25000, true}}) {
+        Game g;
+        startGame(g);
+        g.form.HighText->setText("left over");
+        g.clearSounds();
+        crashWithScore(g, c.score);
+        TMainForm& f = g.form;
+        EXPECT_TRUE(f.HighPanel->visible()) << c.score;
+        EXPECT_EQ(f.HighText->text(), "") << c.score;
+        EXPECT_EQ(f.HighText->enabled(), c.opens) << c.score;
+        EXPECT_EQ(f.focused(), c.opens ? static_cast<tk::Control*>(f.HighText) : nullptr) << c.score;
+        EXPECT_FALSE(f.keyPreview) << c.score;
+        // The tune of a good game starts once the worm's tune is stopped.
+        std::vector<std::string> s = g.sounds();
+        auto tail = std::vector<std::string>(s.end() - 2, s.end());
+        EXPECT_EQ(tail, c.opens ? (std::vector<std::string>{"stop Masken", "replay sunfun"})
+                                : (std::vector<std::string>{"replay sunfun", "stop Masken"}))
+            << c.score;
+        // Typing where no name is due leaves the field as it is.
+        g.type("ab");
+        EXPECT_EQ(f.HighText->text(), c.opens ? "ab" : "") << c.score;
+    }
+}
+
+TEST(NameEntry, DuringTheFirstEntryOnlyTheFieldReceivesKeys) {
+    Game g;
+    playToGameOver(g, 40);
+    TMainForm& f = g.form;
+    const std::int32_t dir1 = g.w().Direction1, dir2 = g.w().Direction2;
+    const tk::Picture head = g.w().Worm1[0].Sprite->picture();
+    g.clearSounds();
+    for (int k : {tk::vk::Left, tk::vk::Up, tk::vk::Down, tk::vk::letter('P'), tk::vk::F1, tk::vk::F5,
+                  tk::vk::Escape, tk::vk::F6})
+        g.key(k);
+    g.type("sZcX p");
+    EXPECT_EQ(f.HighText->text(), "sZcX p");
+    EXPECT_EQ(g.sounds(), std::vector<std::string>{});
+    EXPECT_EQ(g.w().Direction1, dir1);
+    EXPECT_EQ(g.w().Direction2, dir2);
+    EXPECT_TRUE(g.w().Worm1[0].Sprite->picture().sameAs(head));
+    EXPECT_FALSE(f.Paus->visible());
+    EXPECT_FALSE(f.Panelhelp->visible());
+    EXPECT_FALSE(f.MainTimer.enabled()); // F1 started nothing
+    EXPECT_TRUE(f.HighPanel->visible());
+    EXPECT_EQ(g.w().Lives, 0);
+    EXPECT_FALSE(g.app.terminated());
+    EXPECT_EQ(f.focused(), f.HighText);
+    // Backspace edits the field and nothing else.
+    g.key(tk::vk::Back);
+    g.key(tk::vk::Back);
+    EXPECT_EQ(f.HighText->text(), "sZcX");
+    EXPECT_EQ(f.HighScores.scores[9], 2); // nothing entered before Enter
+}
+
+TEST(NameEntry, EnterTakesTheNameAsTypedEntersSavesAndClosesTheEntry) {
+    Game g;
+    playToGameOver(g, 150);
+    TMainForm& f = g.form;
+    // The new list must be on the screen before the file is written.
+    std::vector<std::string> shownWhilePresented;
+    bool fileThereWhilePresented = true;
+    g.app.presenter = [&] {
+        shownWhilePresented = f.HighList->items();
+        fileThereWhilePresented = fs::exists(scoreFile(g));
+    };
+    g.type(" Ann  Lee ");
+    g.key(tk::vk::Return);
+
+    const std::vector<std::int32_t> scores = {150, 11, 10, 9, 8, 7, 6, 5, 4, 3};
+    std::vector<std::string> lines = {"150  p    Ann  Lee "};
+    lines.insert(lines.end(), kDefaultLines.begin(), kDefaultLines.end() - 1);
+    EXPECT_EQ(scoresOf(g), scores);
+    EXPECT_EQ(linesOf(g), lines);
+    EXPECT_EQ(f.HighList->items(), lines);
+    EXPECT_EQ(shownWhilePresented, lines);
+    EXPECT_FALSE(fileThereWhilePresented);
+    EXPECT_EQ(readFile(scoreFile(g)), fileOf(scores, lines));
+    EXPECT_FALSE(fs::exists(g.folder.path() / "vindle4.$$$"));
+    EXPECT_EQ(f.HighText->text(), "");
+    EXPECT_FALSE(f.HighText->enabled());
+    EXPECT_EQ(f.focused(), nullptr);
+    EXPECT_TRUE(f.keyPreview);
+    EXPECT_TRUE(g.app.messageLog().empty());
+    // The entry is closed: more typing and another Enter change nothing.
+    g.type("again");
+    g.key(tk::vk::Return);
+    EXPECT_EQ(f.HighText->text(), "");
+    EXPECT_EQ(scoresOf(g), scores);
+    EXPECT_EQ(readFile(scoreFile(g)), fileOf(scores, lines));
+}
+
+TEST(NameEntry, ScoresGoInAtTheirRank) {
+    struct Game1 {
+        std::int32_t score;
+        std::string name;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Game1> games;
+        std::vector<std::int32_t> scores;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"20 goes to the top and drops the 2",
+         {{20, "ann"}},
+         {20, 11, 10, 9, 8, 7, 6, 5, 4, 3},
+         {"20   p   ann", "11   p   ", "10   p   ", "9    p   ", "8    p   ", "7    p   ", "6    p   ",
+          "5    p   ", "4    p   ", "3    p   "}},
+        {"10 goes below the older 10",
+         {{10, "bob"}},
+         {11, 10, 10, 9, 8, 7, 6, 5, 4, 3},
+         {"11   p   ", "10   p   ", "10   p   bob", "9    p   ", "8    p   ", "7    p   ", "6    p   ",
+          "5    p   ", "4    p   ", "3    p   "}},
+        {"an empty name ends in p and three spaces",
+         {{7, ""}},
+         {11, 10, 9, 8, 7, 7, 6, 5, 4, 3},
+         {"11   p   ", "10   p   ", "9    p   ", "8    p   ", "7    p   ", "7    p   ", "6    p   ",
+          "5    p   ", "4    p   ", "3    p   "}},
+        {"equal scores rank in the order entered",
+         {{50, "first"}, {50, "second"}},
+         {50, 50, 11, 10, 9, 8, 7, 6, 5, 4},
+         {"50   p   first", "50   p   second", "11   p   ", "10   p   ", "9    p   ", "8    p   ",
+          "7    p   ", "6    p   ", "5    p   ", "4    p   "}},
+        {"every fill, a six-digit score pushes its p right",
+         {{100000, "a"}, {12345, "b"}, {1000, "c"}, {999, "d"}, {9, "e"}},
+         {100000, 12345, 1000, 999, 11, 10, 9, 9, 8, 7},
+         {"100000p   a", "12345p   b", "1000 p   c", "999  p   d", "11   p   ", "10   p   ",
+          "9    p   ", "9    p   e", "8    p   ", "7    p   "}},
+    };
+    for (const Case& c : cases) {
+        Game g;
+        for (const Game1& one : c.games) {
+            playToGameOver(g, one.score);
+            ASSERT_TRUE(g.form.HighText->enabled()) << c.what;
+            enterName(g, one.name);
+        }
+        EXPECT_EQ(scoresOf(g), c.scores) << c.what;
+        EXPECT_EQ(linesOf(g), c.lines) << c.what;
+        EXPECT_EQ(g.form.HighList->items(), c.lines) << c.what;
+        EXPECT_EQ(readFile(scoreFile(g)), fileOf(c.scores, c.lines)) << c.what;
+    }
+}
+
+TEST(NameEntry, ALaterEntrySharesTheKeysWithTheGame) {
+    Game g;
+    playToGameOver(g, 30);
+    enterName(g, "one");
+    ASSERT_TRUE(g.form.keyPreview);
+    const std::string fileAfterFirst = readFile(scoreFile(g));
+    playToGameOver(g, 20);
+    TMainForm& f = g.form;
+    ASSERT_TRUE(f.HighText->enabled());
+    ASSERT_EQ(f.focused(), f.HighText);
+
+    // The second worm's letters steer (no second worm here) and sound.
+    struct Turn {
+        char letter;
+        std::int32_t dir;
+    };
+    for (Turn t : {Turn{'s', dirUp}, Turn{'Z', dirLeft}, Turn{'c', dirRight}, Turn{'X', dirDown}}) {
+        g.clearSounds();
+        g.type(std::string(1, t.letter));
+        EXPECT_EQ(g.sounds(), std::vector<std::string>{"replay tick"}) << t.letter;
+        EXPECT_EQ(g.w().Direction2, t.dir) << t.letter;
+    }
+    EXPECT_EQ(f.HighText->text(), "sZcX");
+    // Other letters only type.
+    g.clearSounds();
+    g.type("ab");
+    EXPECT_EQ(g.sounds(), std::vector<std::string>{});
+    // P is refused while the panel is shown, and still types.
+    g.type("p");
+    EXPECT_FALSE(f.Paus->visible());
+    EXPECT_FALSE(f.MainTimer.enabled());
+    EXPECT_EQ(f.HighText->text(), "sZcXabp");
+
+    // F1 abandons the entry unseen: a new game, nothing entered or saved.
+    const auto scoresBefore = scoresOf(g);
+    g.key(tk::vk::F1);
+    EXPECT_EQ(g.w().GameMode, gmRedWorm);
+    EXPECT_TRUE(f.MainTimer.enabled());
+    EXPECT_EQ(g.w().Score, 0);
+    EXPECT_EQ(g.w().Lives, 4);
+    EXPECT_FALSE(f.HighPanel->visible());
+    EXPECT_FALSE(f.HighScoreTimer.enabled());
+    EXPECT_TRUE(f.HighText->enabled());
+    EXPECT_EQ(f.focused(), nullptr);
+    EXPECT_EQ(scoresOf(g), scoresBefore);
+    EXPECT_EQ(readFile(scoreFile(g)), fileAfterFirst);
+    // Keys steer the new game, not the hidden field.
+    g.clearSounds();
+    g.type("q");
+    g.key(tk::vk::Down);
+    EXPECT_EQ(g.w().Direction1, dirDown);
+    EXPECT_EQ(g.sounds(), std::vector<std::string>{"replay tick"});
+    EXPECT_EQ(f.HighText->text(), "sZcXabp");
+}
+
+TEST(NameEntry, TheGameOverAfterAnAbandonedEntryClosesOrReopensIt) {
+    for (std::int32_t score : {1, 99}) {
+        Game g;
+        playToGameOver(g, 30);
+        enterName(g, "one");
+        playToGameOver(g, 20);
+        g.type("half");
+        startGame(g); // F1: abandoned
+        crashWithScore(g, score);
+        const bool opens = score > g.form.HighScores.scores[9];
+        EXPECT_EQ(g.form.HighText->enabled(), opens) << score;
+        EXPECT_EQ(g.form.HighText->text(), "") << score;
+        EXPECT_EQ(g.form.focused(), opens ? static_cast<tk::Control*>(g.form.HighText) : nullptr) << score;
+        if (opens) {
+            enterName(g, "two");
+            EXPECT_EQ(g.form.HighScores.lines[0], "99   p   two");
+            EXPECT_EQ(std::count(g.form.HighScores.scores.begin(), g.form.HighScores.scores.end(), 20), 0);
+        }
+    }
+}
+
+TEST(NameEntry, AFailedSaveKeepsTheEntryOpenAndEnterRetriesOnlyTheSave) {
+    struct Case {
+        const char* what;
+        bool laterEntry;      // key preview already on
+        const char* blocker;  // a non-empty folder where the save needs a file
+        const char* message;  // a part of the text shown
+    };
+    const Case cases[] = {
+        {"temporary file cannot be made, first entry", false, "vindle4.$$$", "vindle4.$$$"},
+        {"temporary file cannot be made, later entry", true, "vindle4.$$$", "vindle4.$$$"},
+        {"file cannot be replaced", false, "Vindle4.qwe", "Vindle4.qwe"},
+    };
+    for (const Case& c : cases) {
+        Game g;
+        TMainForm& f = g.form;
+        if (c.laterEntry) {
+            playToGameOver(g, 5);
+            enterName(g, "x");
+        }
+        const fs::path blocker = g.folder.path() / c.blocker;
+        const bool blocksTheFile = std::string(c.blocker) == "Vindle4.qwe";
+        if (blocksTheFile) fs::remove(scoreFile(g));
+        const std::string fileBefore = readFile(scoreFile(g));
+        fs::create_directories(blocker / "in the way");
+        playToGameOver(g, 60);
+        enterName(g, "Eve");
+
+        ASSERT_EQ(g.app.messageLog().size(), 1u) << c.what;
+        EXPECT_NE(g.app.messageLog()[0].find(c.message), std::string::npos)
+            << c.what << ": " << g.app.messageLog()[0];
+        EXPECT_TRUE(g.app.messageShowing()) << c.what;
+        EXPECT_TRUE(f.HighText->enabled()) << c.what;
+        EXPECT_EQ(f.HighText->text(), "Eve") << c.what;
+        EXPECT_EQ(f.focused(), f.HighText) << c.what;
+        EXPECT_EQ(f.keyPreview, c.laterEntry) << c.what;
+        EXPECT_EQ(f.HighScores.scores[0], 60) << c.what;
+        EXPECT_EQ(f.HighScores.lines[0], "60   p   Eve") << c.what;
+        EXPECT_EQ(f.HighList->items()[0], "60   p   Eve") << c.what;
+        if (!blocksTheFile) {
+            EXPECT_EQ(readFile(scoreFile(g)), fileBefore) << c.what;
+        } else {
+            EXPECT_FALSE(fs::exists(g.folder.path() / "vindle4.$$$")) << c.what;
+        }
+
+        g.key(tk::vk::Return); // closes the message box only
+        EXPECT_FALSE(g.app.messageShowing()) << c.what;
+        EXPECT_TRUE(f.HighText->enabled()) << c.what;
+        fs::remove_all(blocker);
+        g.key(tk::vk::Return);
+        EXPECT_EQ(g.app.messageLog().size(), 1u) << c.what;
+        EXPECT_EQ(std::count(f.HighScores.scores.begin(), f.HighScores.scores.end(), 60), 1) << c.what;
+        EXPECT_EQ(std::count(f.HighScores.lines.begin(), f.HighScores.lines.end(), "60   p   Eve"), 1) << c.what;
+        EXPECT_EQ(readFile(scoreFile(g)), fileOf(scoresOf(g), linesOf(g))) << c.what;
+        EXPECT_EQ(f.HighScores.lines[0], "60   p   Eve") << c.what;
+        EXPECT_FALSE(f.HighText->enabled()) << c.what;
+        EXPECT_EQ(f.HighText->text(), "") << c.what;
+        EXPECT_TRUE(f.keyPreview) << c.what;
+        EXPECT_FALSE(fs::exists(g.folder.path() / "vindle4.$$$")) << c.what;
+    }
+}
+
+TEST(NameEntry, ABrokenFileIsReportedAndTheGameStartsWithWhatWasRead) {
+    struct Case {
+        int badLine;
+        const char* bad;
+        std::vector<std::int32_t> scores;
+    };
+    const Case cases[] = {
+        {3, "4x0", {50, 40, 9, 8, 7, 6, 5, 4, 3, 2}},
+        {1, "abc", {11, 10, 9, 8, 7, 6, 5, 4, 3, 2}},
+        {10, "", {50, 40, 30, 20, 10, 0, -1, -2, -3, 2}},
+    };
+    for (const Case& c : cases) {
+        Game g(1000, 800, 600, false);
+        std::vector<std::string> lines = {"50", "40", "30", "20", "10", "0", "-1", "-2", "-3", "-4"};
+        lines[c.badLine - 1] = c.bad;
+        std::string bytes;
+        for (const std::string& l : lines) bytes += l + "\r\n";
+        for (int k = 0; k < 10; ++k) bytes += "line " + std::to_string(k) + "\r\n";
+        writeFile(scoreFile(g), bytes);
+        g.start(800, 600);
+
+        ASSERT_EQ(g.app.messageLog().size(), 1u) << c.badLine;
+        const std::string& m = g.app.messageLog()[0];
+        EXPECT_NE(m.find("Vindle4.qwe"), std::string::npos) << m;
+        EXPECT_NE(m.find("line " + std::to_string(c.badLine)), std::string::npos) << m;
+        EXPECT_EQ(scoresOf(g), c.scores) << c.badLine;
+        EXPECT_EQ(g.form.HighList->items(), linesOf(g)) << c.badLine;
+        // Start-up went on to the title screen.
+        EXPECT_EQ(g.w().GameMode, gmIdle);
+        EXPECT_TRUE(g.form.HighPanel->visible());
+        EXPECT_TRUE(g.form.HighScoreTimer.enabled());
+        EXPECT_TRUE(g.form.GameOverTimer.enabled());
+        EXPECT_FALSE(g.form.MainTimer.enabled());
+        // Once the message is closed the game plays, and the file is only
+        // written by the next entry.
+        g.key(tk::vk::Return);
+        EXPECT_FALSE(g.app.messageShowing());
+        EXPECT_EQ(readFile(scoreFile(g)), bytes);
+        playToGameOver(g, 100);
+        enterName(g, "z");
+        EXPECT_EQ(g.form.HighScores.lines[0], "100  p   z");
+        EXPECT_EQ(readFile(scoreFile(g)), fileOf(scoresOf(g), linesOf(g)));
+    }
+}
