@@ -255,21 +255,50 @@ void paintTree(Control* c, PaintContext& pc, int ox, int oy, const Rect& clip) {
 
 bool Application::needsRedraw() const { return messageDirty_ || (form_ && form_->dirty()); }
 
+void Application::paintRegion(Canvas& canvas, const Rect& region) {
+    PaintContext pc{canvas, fonts_};
+    Rect all{0, 0, canvas.width(), canvas.height()};
+    Rect clip = region.intersect(all);
+    if (clip.empty()) return;
+    pc.canvas.setClip(clip);
+    form_->paint(pc, all);
+    for (int pass = 0; pass < 2; ++pass)
+        for (Control* ch : form_->children())
+            if (ch->windowed() == (pass == 1)) paintTree(ch, pc, 0, 0, clip);
+    canvas.setClip(all);
+}
+
 void Application::render(Canvas& canvas) {
     if (!form_) return;
     if (canvas.width() != form_->width() || canvas.height() != form_->height())
         canvas.resize(form_->width(), form_->height());
-    PaintContext pc{canvas, fonts_};
     Rect all{0, 0, canvas.width(), canvas.height()};
-    pc.canvas.setClip(all);
-    form_->paint(pc, all);
-    for (int pass = 0; pass < 2; ++pass)
-        for (Control* ch : form_->children())
-            if (ch->windowed() == (pass == 1)) paintTree(ch, pc, 0, 0, all);
-    if (messageShowing()) paintMessageBox(pc);
+    paintRegion(canvas, all);
+    if (messageShowing()) {
+        PaintContext pc{canvas, fonts_};
+        paintMessageBox(pc);
+    }
     canvas.setClip(all);
     form_->clearDirty();
     messageDirty_ = false;
+}
+
+const std::vector<Rect>& Application::renderChanges(Canvas& canvas) {
+    painted_.clear();
+    if (!form_) return painted_;
+    const bool full = messageDirty_ || messageShowing() || form_->fullyDirty() ||
+                      canvas.width() != form_->width() || canvas.height() != form_->height();
+    if (full) {
+        render(canvas);
+        painted_.push_back({0, 0, canvas.width(), canvas.height()});
+        return painted_;
+    }
+    for (const Rect& r : form_->dirtyRects()) {
+        paintRegion(canvas, r);
+        painted_.push_back(r);
+    }
+    form_->clearDirty();
+    return painted_;
 }
 
 } // namespace tk

@@ -74,6 +74,9 @@ public:
     // Paints the whole form (and the message box) into the canvas, which
     // takes the form's size.
     void render(Canvas& canvas);
+    // Paints only what changed since the last paint into a canvas that still
+    // holds that paint; returns the rectangles painted.
+    const std::vector<Rect>& renderChanges(Canvas& canvas);
     bool needsRedraw() const;
     // Shows the form as it stands now, from inside a handler; the window
     // backend sets how.
@@ -86,6 +89,8 @@ private:
     Rect messageBoxRect() const;
     Rect messageButtonRect() const;
     void paintMessageBox(PaintContext& pc);
+    void paintRegion(Canvas& canvas, const Rect& region);
+    std::vector<Rect> painted_;
 
     Clock& clock_;
     FontLibrary& fonts_;

@@ -28,7 +28,7 @@ void Button::paint(PaintContext& pc, const Rect& r) {
     c.vline(o.x + o.w - 1, o.y, o.h, colors::faceDark);
     c.hline(o.x + 1, o.y + o.h - 2, o.w - 2, colors::faceShadow);
     c.vline(o.x + o.w - 2, o.y + 1, o.h - 2, colors::faceShadow);
-    Picture t = pc.fonts.render(font, caption);
+    const Picture& t = captionText_.get(pc.fonts, font, caption);
     int tx = r.x + (r.w - t.width()) / 2, ty = r.y + (r.h - t.height()) / 2;
     c.drawMask(t, tx, ty, enabledInTree() ? colors::text : colors::grayText);
     if (focused) { // dotted focus rectangle inside

@@ -16,6 +16,9 @@ public:
 
     std::string caption;
     FontSpec font;
+
+private:
+    TextCache captionText_;
 };
 
 } // namespace tk

@@ -18,6 +18,7 @@ Control::~Control() {
 
 void Control::setParent(Control* parent) {
     if (parent_) {
+        invalidate();
         auto& s = parent_->children_;
         s.erase(std::remove(s.begin(), s.end(), this), s.end());
     }
@@ -37,28 +38,34 @@ Form* Control::form() {
 }
 
 void Control::invalidate() {
-    if (Form* f = form()) f->markDirty();
+    // Only what can be seen needs drawing again.
+    if (!showing()) return;
+    if (Form* f = form()) f->addDirty(screenRect());
 }
 
 void Control::setLeft(int v) {
     if (v == left_) return;
+    invalidate(); // where it was
     left_ = v;
-    if (visible_) invalidate();
+    invalidate(); // where it is
 }
 void Control::setTop(int v) {
     if (v == top_) return;
+    invalidate(); // where it was
     top_ = v;
-    if (visible_) invalidate();
+    invalidate(); // where it is
 }
 void Control::setWidth(int v) {
     if (v == width_) return;
+    invalidate(); // where it was
     width_ = v;
-    if (visible_) invalidate();
+    invalidate(); // where it is
 }
 void Control::setHeight(int v) {
     if (v == height_) return;
+    invalidate(); // where it was
     height_ = v;
-    if (visible_) invalidate();
+    invalidate(); // where it is
 }
 void Control::setBounds(int l, int t, int w, int h) {
     setLeft(l);
@@ -69,8 +76,9 @@ void Control::setBounds(int l, int t, int w, int h) {
 
 void Control::setVisible(bool v) {
     if (v == visible_) return;
+    if (!v) invalidate();
     visible_ = v;
-    invalidate();
+    if (v) invalidate();
     // Hiding a control takes the keyboard focus from anything inside it.
     if (!v)
         if (Form* f = form()) f->focusMayBeLost(this);

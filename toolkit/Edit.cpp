@@ -43,7 +43,7 @@ void Edit::paint(PaintContext& pc, const Rect& r) {
     Rect inner{r.x + 2, r.y + 2, r.w - 4, r.h - 4};
     Rect saved = pc.canvas.clip();
     pc.canvas.setClip(saved.intersect(inner));
-    Picture t = pc.fonts.render(font, text_);
+    const Picture& t = rendered_.get(pc.fonts, font, text_);
     int th = t.empty() ? pc.fonts.measure(font, "").height : t.height();
     int ty = inner.y + (inner.h - th) / 2;
     // Keep the end of a long name in view, where the caret is.

@@ -22,6 +22,7 @@ public:
 
 private:
     std::string text_;
+    TextCache rendered_;
 };
 
 } // namespace tk

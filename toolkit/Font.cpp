@@ -52,6 +52,16 @@ std::string matchFile(const char* family, bool bold, bool italic, bool& exactFam
 
 } // namespace
 
+const Picture& TextCache::get(FontLibrary& fonts, const FontSpec& spec, std::string_view text) {
+    if (!valid_ || spec != spec_ || text != text_) {
+        picture_ = fonts.render(spec, text);
+        text_.assign(text);
+        spec_ = spec;
+        valid_ = true;
+    }
+    return picture_;
+}
+
 FontLibrary::FontLibrary() {
     if (!FcInit()) throw std::runtime_error("fontconfig could not be initialised");
     if (TTF_Init() != 0) throw std::runtime_error(std::string("SDL_ttf: ") + TTF_GetError());

@@ -27,6 +27,21 @@ struct TextSize {
     int width = 0, height = 0;
 };
 
+class FontLibrary;
+
+// The last text drawn by a control, kept so that an unchanged text is not
+// rendered again at every frame.
+class TextCache {
+public:
+    const Picture& get(FontLibrary& fonts, const FontSpec& spec, std::string_view text);
+
+private:
+    std::string text_;
+    FontSpec spec_;
+    bool valid_ = false;
+    Picture picture_;
+};
+
 // Opens faces on first use and keeps them for the run. One per application.
 class FontLibrary {
 public:

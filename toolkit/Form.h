@@ -35,9 +35,16 @@ public:
     // Hiding or disabling c takes the focus from anything inside it.
     void focusMayBeLost(Control* c);
 
-    void markDirty() { dirty_ = true; }
-    bool dirty() const { return dirty_; }
-    void clearDirty() { dirty_ = false; }
+    // What must be drawn again: the whole window, or a few rectangles.
+    void markDirty() { fullDirty_ = true; }
+    void addDirty(const Rect& r);
+    bool dirty() const { return fullDirty_ || !dirtyRects_.empty(); }
+    bool fullyDirty() const { return fullDirty_; }
+    const std::vector<Rect>& dirtyRects() const { return dirtyRects_; }
+    void clearDirty() {
+        fullDirty_ = false;
+        dirtyRects_.clear();
+    }
 
     // Window events; the game's window overrides them.
     virtual void onCreate() {}
@@ -53,7 +60,8 @@ public:
 private:
     Application& app_;
     Control* focused_ = nullptr;
-    bool dirty_ = true;
+    bool fullDirty_ = true;
+    std::vector<Rect> dirtyRects_;
 };
 
 } // namespace tk

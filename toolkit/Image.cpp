@@ -4,18 +4,19 @@ namespace tk {
 
 void Image::setPicture(const Picture& p) {
     if (picture_.sameAs(p)) return;
+    invalidate();
     picture_ = p;
     if (!stretch && !p.empty()) {
         setWidth(p.width());
         setHeight(p.height());
     }
-    if (visible()) invalidate();
+    invalidate();
 }
 
 void Image::setTransparent(bool t) {
     if (t == transparent_) return;
     transparent_ = t;
-    if (visible()) invalidate();
+    invalidate();
 }
 
 void Image::paint(PaintContext& pc, const Rect& r) {

@@ -9,7 +9,7 @@ void Label::setCaption(std::string_view text) {
     caption_.assign(text);
     renderedValid_ = false;
     fitWidth();
-    if (visible()) invalidate();
+    invalidate();
 }
 
 void Label::fitWidth() {
@@ -29,7 +29,7 @@ void Label::setFont(const FontSpec& f) {
 void Label::setFontColor(Color c) {
     if (c == fontColor_) return;
     fontColor_ = c;
-    if (visible()) invalidate();
+    invalidate();
 }
 
 void Label::paint(PaintContext& pc, const Rect& r0) {

@@ -17,11 +17,12 @@ void ListBox::setItems(std::vector<std::string> items) {
 void ListBox::paint(PaintContext& pc, const Rect& r) {
     pc.canvas.fill(r, color);
     Color c = enabledInTree() ? fontColor : disabledFontColor;
+    if (rows_.size() < items_.size()) rows_.resize(items_.size());
     for (std::size_t i = 0; i < items_.size(); ++i) {
         int y = r.y + int(i) * rowHeight;
         if (y >= r.y + r.h) break;
         if (items_[i].empty()) continue;
-        Picture t = pc.fonts.render(font, items_[i]);
+        const Picture& t = rows_[i].get(pc.fonts, font, items_[i]);
         pc.canvas.drawMask(t, r.x + 2, y + (rowHeight - t.height()) / 2, c);
     }
 }

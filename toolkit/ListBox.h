@@ -27,6 +27,7 @@ public:
 
 private:
     std::vector<std::string> items_;
+    std::vector<TextCache> rows_;
 };
 
 } // namespace tk

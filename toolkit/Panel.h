@@ -18,6 +18,9 @@ public:
     std::string caption; // drawn centred
     FontSpec font;
     Color fontColor = colors::text;
+
+private:
+    TextCache captionText_;
 };
 
 } // namespace tk

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace tk::sdl {
 
@@ -53,6 +54,7 @@ class Window {
 public:
     Window(Application& app, Form& form) : app_(app), form_(form) {}
     ~Window() {
+        app_.presenter = nullptr;
         for (SDL_Cursor* c : cursors_)
             if (c) SDL_FreeCursor(c);
         if (frame_) SDL_FreeSurface(frame_);
@@ -91,6 +93,9 @@ public:
         syncSize();
         app_.activate();
         SDL_StartTextInput();
+        // A handler that must be seen before it goes on (the high-score
+        // list before its file is written) shows the frame at once.
+        app_.presenter = [this] { present(); };
         return true;
     }
 
@@ -103,7 +108,8 @@ public:
     }
 
     void present() {
-        app_.render(canvas_);
+        const std::vector<Rect>& painted = app_.renderChanges(canvas_);
+        if (painted.empty()) return;
         SDL_Surface* target = SDL_GetWindowSurface(window_);
         if (!target) return;
         if (!frame_ || frame_->w != canvas_.width() || frame_->h != canvas_.height() ||
@@ -114,13 +120,18 @@ public:
                                                         SDL_PIXELFORMAT_ARGB8888);
             if (!frame_) return;
         }
-        if (scale_ == 1) {
-            SDL_BlitSurface(frame_, nullptr, target, nullptr);
-        } else {
-            SDL_Rect dst{0, 0, canvas_.width() * scale_, canvas_.height() * scale_};
-            SDL_BlitScaled(frame_, nullptr, target, &dst);
+        // Only the rectangles that changed go to the screen.
+        rects_.clear();
+        for (const Rect& r : painted) {
+            SDL_Rect src{r.x, r.y, r.w, r.h};
+            SDL_Rect dst{r.x * scale_, r.y * scale_, r.w * scale_, r.h * scale_};
+            if (scale_ == 1)
+                SDL_BlitSurface(frame_, &src, target, &dst);
+            else
+                SDL_BlitScaled(frame_, &src, target, &dst);
+            rects_.push_back(dst);
         }
-        SDL_UpdateWindowSurface(window_);
+        SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
     }
 
     void updateCursor(int x, int y) {
@@ -154,7 +165,10 @@ public:
             switch (e.window.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED: syncSize(); break;
             case SDL_WINDOWEVENT_FOCUS_GAINED: app_.activate(); break;
-            case SDL_WINDOWEVENT_EXPOSED: form_.markDirty(); break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                // The window's pixels were lost: the canvas still has them.
+                form_.markDirty();
+                break;
             default: break;
             }
             break;
@@ -185,6 +199,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Surface* frame_ = nullptr;
     Canvas canvas_;
+    std::vector<SDL_Rect> rects_;
     int scale_ = 1;
     SDL_Cursor* cursors_[4] = {nullptr, nullptr, nullptr, nullptr};
     Cursor shown_ = Cursor::Inherit;
