@@ -1,0 +1,124 @@
+# A whole game to its end in the real window: a table whose tenth score is
+# below zero, four crashes, a name typed into the field and Enter; then the
+# file holds the new entry at its rank, still twenty CR LF lines.
+. "$(dirname "$0")/lib.sh"
+
+NAME="Vera 42"
+DIR="$E2E_TMP/scores"
+FILE="$DIR/Vindle4.qwe"
+SHOT="$E2E_TMP/last.png"
+mkdir -p "$DIR"
+
+# The list line of a score, the way the game makes it.
+list_line() {
+    if [ "$1" -ge 10000 ]; then fill="p"
+    elif [ "$1" -ge 1000 ]; then fill=" p"
+    elif [ "$1" -ge 100 ]; then fill="  p"
+    elif [ "$1" -ge 10 ]; then fill="   p"
+    else fill="    p"; fi
+    printf '%s%s   %s' "$1" "$fill" "$2"
+}
+
+OLD_SCORES="900 800 700 600 500 400 300 200 100 -1"
+OLD_NAMES="Ann Bo Cy Di Ed Flo Gus Hal Ivy Jo"
+: >"$FILE"
+for s in $OLD_SCORES; do printf '%s\r\n' "$s" >>"$FILE"; done
+i=0
+for n in $OLD_NAMES; do
+    i=$((i + 1))
+    s=$(echo $OLD_SCORES | cut -d' ' -f$i)
+    printf '%s\r\n' "$(list_line "$s" "$n")" >>"$FILE"
+done
+
+# A failure names what the screen showed last, and keeps the picture.
+fail_shown() {
+    screenshot "$SHOT" 2>/dev/null
+    kept="${TMPDIR:-/tmp}/vindle-e2e-name_entry-failure.png"
+    cp "$SHOT" "$kept" 2>/dev/null
+    fail "$* (screen at the end: $kept)"
+}
+
+# The name field (game screen 496,496, 193 x 21): white while a name is
+# due, the grey face while disabled, hidden with its panel during a game.
+FIELD_X=$((112 + 496 + 100))
+FIELD_Y=$((84 + 496 + 10))
+field() {
+    screenshot "$SHOT"
+    pixel "$SHOT" "$FIELD_X" "$FIELD_Y"
+}
+
+start_xvfb 1024x768
+start_game "$DIR"
+[ "$(field)" = "192,192,192" ] || fail_shown "no closed name field on the title screen"
+
+key F1
+# Each round: wait until the worm has grown to three (it grows every 3 s,
+# and a fresh board starts it at two), then turn it back onto itself. It
+# heads right on a fresh board, left after a harmless turn at length two:
+# Left and then Right reverse it either way. A crash on the last life shows
+# the open field at once; any other starts the death sequence (about 1.6 s),
+# over before the next round's wait is.
+over=no
+for round in 1 2 3 4 5 6 7; do
+    sleep 3.5
+    key Left
+    sleep 0.4
+    key Right
+    sleep 0.6
+    if [ "$(field)" = "255,255,255" ]; then over=yes; break; fi
+done
+[ "$over" = yes ] || fail_shown "no name entry after $round rounds of crashes"
+echo "game over after $round rounds"
+
+# The worm's turn keys that may still come in go to the field alone.
+sleep 0.3
+xdotool type --delay 40 "$NAME"
+sleep 0.2
+key Return
+sleep 0.5
+[ "$(field)" = "192,192,192" ] || fail_shown "the field did not close after Enter"
+[ -f "$DIR/vindle4.\$\$\$" ] && fail_shown "the temporary file was left behind"
+
+# Twenty lines, every one ending in CR LF.
+lines=$(wc -l <"$FILE")
+[ "$lines" -eq 20 ] || fail_shown "the file has $lines lines"
+crlf=$(grep -c "$(printf '\r')\$" "$FILE")
+[ "$crlf" -eq 20 ] || fail_shown "only $crlf lines end in CR LF"
+
+# The new entry's score decides where it stands; even 0 beats -1.
+rank=$(tr -d '\r' <"$FILE" | sed -n '11,20p' | grep -n "   $NAME\$" | cut -d: -f1)
+[ -n "$rank" ] || fail_shown "no line for $NAME in the file: $(tr -d '\r' <"$FILE" | tr '\n' '|')"
+score=$(tr -d '\r' <"$FILE" | sed -n "${rank}p")
+expected="$E2E_TMP/expected"
+: >"$expected"
+put=no
+i=0
+for s in $OLD_SCORES; do
+    i=$((i + 1))
+    [ "$i" -eq 10 ] && break
+    if [ "$put" = no ] && [ "$score" -gt "$s" ]; then
+        printf '%s\r\n' "$score" >>"$expected"
+        put=yes
+    fi
+    printf '%s\r\n' "$s" >>"$expected"
+done
+[ "$put" = no ] && printf '%s\r\n' "$score" >>"$expected"
+i=0
+put=no
+for n in $OLD_NAMES; do
+    i=$((i + 1))
+    [ "$i" -eq 10 ] && break
+    s=$(echo $OLD_SCORES | cut -d' ' -f$i)
+    if [ "$put" = no ] && [ "$score" -gt "$s" ]; then
+        printf '%s\r\n' "$(list_line "$score" "$NAME")" >>"$expected"
+        put=yes
+    fi
+    printf '%s\r\n' "$(list_line "$s" "$n")" >>"$expected"
+done
+[ "$put" = no ] && printf '%s\r\n' "$(list_line "$score" "$NAME")" >>"$expected"
+cmp -s "$expected" "$FILE" || fail_shown "the file is not the table with \"$(list_line "$score" "$NAME")\" at rank $rank: $(tr -d '\r' <"$FILE" | tr '\n' '|')"
+
+key Escape
+wait_exit 3
+[ "$EXIT_STATUS" = "0" ] || fail_shown "Escape: status $EXIT_STATUS"
+echo "entered \"$(list_line "$score" "$NAME")\" at rank $rank"
