@@ -17,6 +17,7 @@ struct Look {
     std::int64_t at = 0;
     int smoke = 0; // the one smoke frame shown: 1..4, 0 none, -1 several
     int smokeLeft = 0, smokeTop = 0;
+    int expl1Left = 0, expl1Top = 0;
     int ghost = 0; // 1 Dod1 shown, 2 Dod2 shown, 0 none, -1 both
     int ghostLeft = 0, ghostTop = 0;
     bool ghostsTogether = false; // Dod2 stands where Dod1 stands
@@ -87,6 +88,8 @@ struct Play : Game {
             l.smokeLeft = form.expl(k).left();
             l.smokeTop = form.expl(k).top();
         }
+        l.expl1Left = form.expl(1).left();
+        l.expl1Top = form.expl(1).top();
         const bool d1 = form.Dod1->visible(), d2 = form.Dod2->visible();
         l.ghost = d1 && d2 ? -1 : d1 ? 1 : d2 ? 2 : 0;
         l.ghostLeft = form.Dod1->left();
@@ -299,6 +302,9 @@ TEST(DeathSequence, ANewGameDuringItLetsItPlayOnOverTheNewWorm) {
         EXPECT_TRUE(seq[k].ticking);
         EXPECT_FALSE(seq[k].newBoard);
         EXPECT_EQ(seq[k].ghostLeft, 60);
+        // The first frame, hidden now, stays where the crash put it.
+        EXPECT_EQ(seq[k].expl1Left, 60);
+        EXPECT_EQ(seq[k].expl1Top, 20);
     }
     EXPECT_NE(seq[2].slot1Left, seq[0].slot1Left);
     expectTheEnd(seq[3]);

@@ -118,3 +118,22 @@ TEST(IdleAnimation, OnTheTitleScreenItDrawsEvery50MsAndNeverShowsTheGhost) {
         ASSERT_FALSE(g.form.Dod2->visible()) << t;
     }
 }
+
+TEST(IdleAnimation, AfterGameOverThePoseSwitchesExactlyWhenTheDrawIs10) {
+    Game g;
+    g.form.GameOverTimer.setEnabled(false);
+    g.w().Lives = 0;
+    g.form.Dod1->show();
+    int switches = 0;
+    for (std::uint64_t seed = 1; seed <= 3000; ++seed) {
+        RandomGenerator r(seed);
+        r(300);
+        const bool ten = r(40) == 10;
+        const bool before = g.form.Dod1->visible();
+        idleEvent(g, seed);
+        ASSERT_EQ(g.form.Dod1->visible() != before, ten) << "seed " << seed;
+        ASSERT_NE(g.form.Dod1->visible(), g.form.Dod2->visible());
+        switches += ten;
+    }
+    EXPECT_GT(switches, 0);
+}
