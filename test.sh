@@ -1,10 +1,19 @@
 #!/bin/sh
-# Sets everything up, builds, and runs the whole test suite. The exit
-# status is the suite's.
+# Sets everything up, builds, and runs the whole test suite: once in the
+# release build and once more with AddressSanitizer and
+# UndefinedBehaviorSanitizer. The exit status is the suite's.
 set -e
 cd "$(dirname "$0")"
 . tools/setup/packages.sh
 install_missing_packages $BUILD_PACKAGES $TEST_PACKAGES
+jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)"
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+cmake --build build -j"$jobs"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVINDLE_SANITIZE=ON -DVINDLE_BENCH=OFF >/dev/null
+cmake --build build-asan -j"$jobs"
+status=0
+echo "== the release build"
+ctest --test-dir build --output-on-failure -j"$jobs" || status=1
+echo "== the sanitizer build"
+ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 1800 || status=1
+exit $status
