@@ -5,6 +5,8 @@ start_xvfb 1024x768
 start_game
 geom=$(xdotool getwindowgeometry "$WINDOW")
 echo "$geom" | grep -q "Geometry: 1024x768" || fail "the window does not cover the screen: $geom"
+icon=$(xprop -id "$WINDOW" _NET_WM_ICON 2>&1 | head -n 2)
+echo "$icon" | grep -q "32 x 32" || fail "the window shows no 32 x 32 icon: $icon"
 screenshot "$E2E_TMP/title.png"
 # Outside the centred 800 x 600 screen: black. The start strip's wood at
 # its top-left corner, the about panel's face grey at (80+112, 176+84+40).
