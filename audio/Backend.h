@@ -17,6 +17,7 @@ public:
 
     // Frees the voices of the previous bank (copies made from them stay) and
     // makes one stopped voice per sound, in order, at the sound's volume and pan.
+    // If it throws, the previous bank is left as it was.
     virtual std::vector<VoiceId> loadBank(std::span<const Sound> sounds) = 0;
     // A new stopped voice at its start that shares the source's samples,
     // volume and pan.

@@ -57,9 +57,12 @@ std::vector<VoiceId> MixingBackend::loadBank(std::span<const Sound> sounds) {
     for (const Sound& sound : sounds) made.push_back(mixVoiceFor(sound, outputRate_));
     std::vector<VoiceId> ids;
     ids.reserve(sounds.size());
+    // Room for the new bank beside the old one: everything that can fail is
+    // done while the old bank still plays.
+    makeRoom(sounds.size());
 
-    // Silence the old bank first; its samples are let go only once the mixer
-    // can no longer see them (copies hold their own share).
+    // Silence the old bank; its samples are let go only once the mixer can
+    // no longer see them (copies hold their own share).
     {
         Guard guard(*this);
         for (std::size_t i = 0; i < keepers_.size(); ++i)
@@ -68,7 +71,6 @@ std::vector<VoiceId> MixingBackend::loadBank(std::span<const Sound> sounds) {
     for (Keeper& k : keepers_)
         if (k.used && k.bank) k = Keeper{};
 
-    makeRoom(sounds.size());
     for (const Sound& sound : sounds) {
         const VoiceId id = takeFreeSlot();
         Keeper& k = keepers_[static_cast<std::size_t>(id)];

@@ -29,10 +29,12 @@ VoiceId SilentBackend::freeSlot() {
 }
 
 std::vector<VoiceId> SilentBackend::loadBank(std::span<const Sound> sounds) {
-    for (Voice& v : voices_)
-        if (v.used && v.bank) v = Voice{};
+    // Whatever can fail comes before the old bank is freed.
     std::vector<VoiceId> ids;
     ids.reserve(sounds.size());
+    voices_.reserve(voices_.size() + sounds.size());
+    for (Voice& v : voices_)
+        if (v.used && v.bank) v = Voice{};
     for (const Sound& sound : sounds) {
         const VoiceId id = freeSlot();
         Voice& v = voices_[static_cast<std::size_t>(id)];

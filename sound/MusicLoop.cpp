@@ -2,9 +2,19 @@
 // and game-over screens.
 #include "app/MainForm.h"
 
+#include <exception>
+
 void TMainForm::DGCAudio1Initialize() {
     // One copy of the slurp per food, so meals in quick succession overlap.
-    for (audio::SoundBuffer& c : Sounds.SoundCopies) c = Sounds.device().buffer(7).duplicate();
+    // A copy that cannot be made leaves its slot empty: that food's meals
+    // are silent, and the other copies are still made.
+    for (audio::SoundBuffer& c : Sounds.SoundCopies) {
+        try {
+            c = Sounds.device().buffer(7).duplicate();
+        } catch (const std::exception&) {
+            c = audio::SoundBuffer();
+        }
+    }
 }
 
 void TMainForm::TimermusikTimer() {

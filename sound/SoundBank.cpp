@@ -45,7 +45,15 @@ void SoundBank::open() {
     device_.setSoundLibrary(library_);
 }
 
-void SoundBank::reassignLibrary() { device_.setSoundLibrary(library_); }
+void SoundBank::reassignLibrary() {
+    // The window's second assignment of the library. Should the new buffers
+    // fail, the ones made while the window loaded are still there and play
+    // every sound, so start-up goes on with them.
+    try {
+        device_.setSoundLibrary(library_);
+    } catch (const std::exception&) {
+    }
+}
 
 void SoundBank::playCopy(int k) {
     audio::SoundBuffer& c = SoundCopies.at(std::size_t(k));

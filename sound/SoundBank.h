@@ -28,7 +28,8 @@ public:
     // Makes the buffers from the bank; the first time, onInitialize fires.
     void open();
     // Assigning the library once more: every buffer is made anew, without
-    // firing onInitialize; copies made before stay usable.
+    // firing onInitialize; copies made before stay usable. If the new
+    // buffers cannot be made, the old ones stay and nothing is thrown.
     void reassignLibrary();
     std::function<void()> onInitialize;
 

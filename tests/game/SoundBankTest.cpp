@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <set>
+#include <stdexcept>
 
 using testing_game::Game;
 
@@ -53,6 +56,49 @@ float rms(const float* s, std::size_t n) {
 
 // Frames a sound has sounded after ms milliseconds on the manual clock.
 std::int64_t framesAfter(int rate, std::int64_t ms) { return ms * rate / 1000; }
+
+// An output that fails where the test says: the making of chosen copies
+// (by their order, from 0) and any bank after the first.
+class FailingOutput : public audio::TestBackend {
+public:
+    using TestBackend::TestBackend;
+    std::set<int> failingCopies;
+    bool failRebuild = false;
+
+    std::vector<audio::VoiceId> loadBank(std::span<const audio::Sound> sounds) override {
+        if (banks_++ > 0 && failRebuild) throw std::runtime_error("no memory for the sound buffers");
+        return TestBackend::loadBank(sounds);
+    }
+    audio::VoiceId duplicate(audio::VoiceId source) override {
+        if (failingCopies.count(copies_++)) throw std::runtime_error("the copy could not be made");
+        return TestBackend::duplicate(source);
+    }
+
+private:
+    int banks_ = 0, copies_ = 0;
+};
+
+// The whole window started on such an output, as the game fixture starts it.
+struct WindowOnFailingOutput {
+    testing_game::ScoreFolder folder;
+    tk::ManualClock clock{1000};
+    tk::FontLibrary fonts;
+    tk::Application app{clock, fonts};
+    std::shared_ptr<FailingOutput> out =
+        std::make_shared<FailingOutput>([this] { return clock.nowMs(); });
+    std::unique_ptr<TMainForm> form;
+
+    explicit WindowOnFailingOutput(const std::function<void(FailingOutput&)>& failures) {
+        failures(*out);
+        form = std::make_unique<TMainForm>(app, out, folder.path());
+        app.title = "Vindle 4";
+        app.setMainForm(form.get());
+        app.dispatch([&] { form->FormCreate(); });
+        app.dispatch([&] { form->FormShow(); });
+        app.resize(800, 600);
+        app.activate();
+    }
+};
 
 } // namespace
 
@@ -169,4 +215,48 @@ TEST(SoundBank, ACopyThatWasNeverMadePlaysNothingAndReportsNothing) {
     g.app.dispatch([&] { g.form.Sounds.playCopy(4); });
     EXPECT_TRUE(g.sounds().empty());
     EXPECT_TRUE(g.app.messageLog().empty());
+}
+
+TEST(SoundBank, ACopyThatCannotBeMadeStaysEmptyAndTheOthersAreStillMade) {
+    WindowOnFailingOutput g([](FailingOutput& o) { o.failingCopies = {2, 5}; });
+    TMainForm& f = *g.form;
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(bool(f.Sounds.SoundCopies[k]), k != 2 && k != 5) << k;
+    EXPECT_EQ(f.W.GameMode, world::gmIdle); // start-up went on
+
+    // Eating food 3 (slot 2) is silent; food 4 (slot 3) is heard.
+    f.W.GameMode = world::gmRedWorm;
+    f.NewGame();
+    f.MainTimer.setEnabled(false);
+    for (world::ObstacleSlot& o : f.W.Obstacles) o.Sprite->setLeft(-400), o.Kind = 2;
+    for (world::FoodSlot& food : f.W.Foods) food.NeedsPlacement = 0;
+    f.W.Foods[2].Sprite->setLeft(20), f.W.Foods[2].Sprite->setTop(20);
+    f.W.Foods[3].Sprite->setLeft(40), f.W.Foods[3].Sprite->setTop(20);
+    g.out->clearRecords();
+    g.app.dispatch([&] { f.MainTimerTimer(); });
+    EXPECT_EQ(f.W.Score, 10);
+    EXPECT_FALSE(f.W.Foods[2].Sprite->visible());
+    EXPECT_TRUE(g.out->recordStrings().empty());
+    g.app.dispatch([&] { f.MainTimerTimer(); });
+    EXPECT_EQ(f.W.Score, 20);
+    EXPECT_TRUE(f.Sounds.SoundCopies[3].playing());
+    EXPECT_TRUE(g.app.messageLog().empty());
+}
+
+TEST(SoundBank, AFailedSecondAssignmentKeepsTheFirstBuffersAndStartUpGoesOn) {
+    WindowOnFailingOutput g([](FailingOutput& o) { o.failRebuild = true; });
+    TMainForm& f = *g.form;
+    // Every step of FormCreate after the assignment was carried out.
+    EXPECT_EQ(f.W.GameMode, world::gmIdle);
+    EXPECT_EQ(f.W.Lives, 1);
+    EXPECT_EQ(f.W.WormLength, 1);
+    EXPECT_EQ(f.W.Worm1[0].Sprite, &f.Image(1));
+    EXPECT_EQ(f.windowState, tk::WindowState::Maximized);
+    EXPECT_TRUE(g.app.messageLog().empty());
+    // The buffers made while the window loaded play every sound.
+    for (int n : {1, 3, 4, 5, 6, 8, 9}) {
+        f.Sounds.replay(n);
+        EXPECT_TRUE(f.Sounds.device().buffer(n).playing()) << n;
+    }
+    f.Sounds.playCopy(0);
+    EXPECT_TRUE(f.Sounds.SoundCopies[0].playing());
 }
