@@ -10,6 +10,14 @@ Rect Rect::intersect(const Rect& o) const {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+Rect Rect::unite(const Rect& o) const {
+    if (o.empty()) return *this;
+    if (empty()) return o;
+    int x0 = std::min(x, o.x), y0 = std::min(y, o.y);
+    int x1 = std::max(x + w, o.x + o.w), y1 = std::max(y + h, o.y + o.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 Canvas::Canvas(int width, int height) { resize(width, height); }
 
 void Canvas::resize(int width, int height) {

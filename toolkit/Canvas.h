@@ -11,6 +11,11 @@ struct Rect {
     bool empty() const { return w <= 0 || h <= 0; }
     bool contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
     Rect intersect(const Rect& o) const;
+    // The smallest rectangle holding both; an empty one adds nothing.
+    Rect unite(const Rect& o) const;
+    bool covers(const Rect& o) const {
+        return o.x >= x && o.y >= y && o.x + o.w <= x + w && o.y + o.h <= y + h;
+    }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 

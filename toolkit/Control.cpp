@@ -37,35 +37,61 @@ Form* Control::form() {
     return formCache_;
 }
 
+void Control::invalidateBoth(const Rect& before) {
+    // Where it was and where it is, as one rectangle: a step of one cell
+    // makes one small rectangle instead of two.
+    if (Form* f = form()) f->addDirty(before.unite(screenRect()));
+}
+
+bool Control::needsDrawing() {
+    Form* f = form();
+    return f && !f->fullyDirty() && showing();
+}
+
 void Control::invalidate() {
     // Only what can be seen needs drawing again.
-    if (!showing()) return;
-    if (Form* f = form()) f->addDirty(screenRect());
+    if (needsDrawing()) form()->addDirty(screenRect());
 }
 
 void Control::setLeft(int v) {
     if (v == left_) return;
-    invalidate(); // where it was
+    if (!needsDrawing()) { // unseen, or all is to be drawn anyway
+        left_ = v;
+        return;
+    }
+    const Rect before = screenRect();
     left_ = v;
-    invalidate(); // where it is
+    invalidateBoth(before);
 }
 void Control::setTop(int v) {
     if (v == top_) return;
-    invalidate(); // where it was
+    if (!needsDrawing()) { // unseen, or all is to be drawn anyway
+        top_ = v;
+        return;
+    }
+    const Rect before = screenRect();
     top_ = v;
-    invalidate(); // where it is
+    invalidateBoth(before);
 }
 void Control::setWidth(int v) {
     if (v == width_) return;
-    invalidate(); // where it was
+    if (!needsDrawing()) { // unseen, or all is to be drawn anyway
+        width_ = v;
+        return;
+    }
+    const Rect before = screenRect();
     width_ = v;
-    invalidate(); // where it is
+    invalidateBoth(before);
 }
 void Control::setHeight(int v) {
     if (v == height_) return;
-    invalidate(); // where it was
+    if (!needsDrawing()) { // unseen, or all is to be drawn anyway
+        height_ = v;
+        return;
+    }
+    const Rect before = screenRect();
     height_ = v;
-    invalidate(); // where it is
+    invalidateBoth(before);
 }
 void Control::setBounds(int l, int t, int w, int h) {
     setLeft(l);

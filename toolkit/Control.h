@@ -82,6 +82,8 @@ public:
     void invalidate();
 
 private:
+    void invalidateBoth(const Rect& before);
+    bool needsDrawing();
     std::string name_;
     Control* parent_ = nullptr;
     std::vector<Control*> children_;

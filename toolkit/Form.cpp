@@ -3,6 +3,7 @@
 #include "toolkit/Application.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace tk {
 
@@ -15,27 +16,31 @@ Form::~Form() = default;
 
 void Form::addDirty(const Rect& r0) {
     if (fullDirty_) return;
-    Rect r = r0.intersect({0, 0, width(), height()});
+    const Rect r = r0.intersect({0, 0, width(), height()});
     if (r.empty()) return;
-    for (Rect& d : dirtyRects_) {
-        Rect both = d.intersect(r);
-        if (both == r) return; // already covered
+    // A few rectangles are kept apart; past that everything is merged into
+    // one, and each later change only widens it.
+    constexpr std::size_t kMost = 8;
+    if (merged_) {
+        Rect& u = dirtyRects_[0];
+        u = u.unite(r);
+        // Past half the window, drawing it all costs no more and later
+        // changes need no bookkeeping at all.
+        if (2 * std::int64_t(u.w) * u.h >= std::int64_t(width()) * height()) markDirty();
+        return;
     }
-    // Few rectangles are cheap to draw; many are merged into one.
-    constexpr std::size_t kMost = 24;
+    for (const Rect& d : dirtyRects_)
+        if (d.covers(r)) return;
     if (dirtyRects_.size() < kMost) {
         if (dirtyRects_.capacity() < kMost) dirtyRects_.reserve(kMost);
         dirtyRects_.push_back(r);
         return;
     }
     Rect u = r;
-    for (const Rect& d : dirtyRects_) {
-        int x0 = std::min(u.x, d.x), y0 = std::min(u.y, d.y);
-        int x1 = std::max(u.x + u.w, d.x + d.w), y1 = std::max(u.y + u.h, d.y + d.h);
-        u = {x0, y0, x1 - x0, y1 - y0};
-    }
+    for (const Rect& d : dirtyRects_) u = u.unite(d);
     dirtyRects_.clear();
     dirtyRects_.push_back(u);
+    merged_ = true;
 }
 
 FontLibrary* Form::fonts() { return &app_.fonts(); }

@@ -43,6 +43,7 @@ public:
     const std::vector<Rect>& dirtyRects() const { return dirtyRects_; }
     void clearDirty() {
         fullDirty_ = false;
+        merged_ = false;
         dirtyRects_.clear();
     }
 
@@ -61,6 +62,7 @@ private:
     Application& app_;
     Control* focused_ = nullptr;
     bool fullDirty_ = true;
+    bool merged_ = false;
     std::vector<Rect> dirtyRects_;
 };
 

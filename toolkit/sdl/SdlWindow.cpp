@@ -119,6 +119,7 @@ public:
                                                         canvas_.height(), 32, canvas_.width() * 4,
                                                         SDL_PIXELFORMAT_ARGB8888);
             if (!frame_) return;
+            SDL_SetSurfaceBlendMode(frame_, SDL_BLENDMODE_NONE);
         }
         // Only the rectangles that changed go to the screen.
         rects_.clear();
