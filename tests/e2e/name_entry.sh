@@ -38,13 +38,16 @@ fail_shown() {
     fail "$* (screen at the end: $kept)"
 }
 
-# The name field (game screen 496,496, 193 x 21): white while a name is
-# due, the grey face while disabled, hidden with its panel during a game.
-FIELD_X=$((112 + 496 + 100))
-FIELD_Y=$((84 + 496 + 10))
+# The name field (game screen 496,496, 193 x 21) on the high-score panel:
+# white while a name is due, the grey face while disabled, hidden with its
+# panel during a game. Two points of the field and one of the panel's face
+# beside it, so that no sprite of the playfield passes for them.
 field() {
     screenshot "$SHOT"
-    pixel "$SHOT" "$FIELD_X" "$FIELD_Y"
+    a=$(pixel "$SHOT" $((112 + 496 + 100)) $((84 + 496 + 10)))
+    b=$(pixel "$SHOT" $((112 + 496 + 180)) $((84 + 496 + 15)))
+    face=$(pixel "$SHOT" $((112 + 448 + 10)) $((84 + 176 + 300)))
+    if [ "$a" = "$b" ] && [ "$face" = "192,192,192" ]; then echo "$a"; else echo "none"; fi
 }
 
 start_xvfb 1024x768
@@ -56,8 +59,8 @@ key F1
 # and a fresh board starts it at two), then turn it back onto itself. It
 # heads right on a fresh board, left after a harmless turn at length two:
 # Left and then Right reverse it either way. A crash on the last life shows
-# the open field at once; any other starts the death sequence (about 1.6 s),
-# over before the next round's wait is.
+# the open field at once; any other starts the death sequence, and the
+# fresh board comes at most 1.6 s after the crash: the wait counts from then.
 over=no
 for round in 1 2 3 4 5 6 7; do
     sleep 3.5
@@ -66,6 +69,7 @@ for round in 1 2 3 4 5 6 7; do
     key Right
     sleep 0.6
     if [ "$(field)" = "255,255,255" ]; then over=yes; break; fi
+    sleep 1.0
 done
 [ "$over" = yes ] || fail_shown "no name entry after $round rounds of crashes"
 echo "game over after $round rounds"

@@ -104,6 +104,7 @@ TEST(NameEntry, OpensOnlyForAScoreAboveTheTenth) {
         EXPECT_FALSE(f.keyPreview) << c.score;
         // The tune of a good game starts once the worm's tune is stopped.
         std::vector<std::string> s = g.sounds();
+        ASSERT_GE(s.size(), 2u);
         auto tail = std::vector<std::string>(s.end() - 2, s.end());
         EXPECT_EQ(tail, c.opens ? (std::vector<std::string>{"stop Masken", "replay sunfun"})
                                 : (std::vector<std::string>{"replay sunfun", "stop Masken"}))
@@ -368,6 +369,35 @@ TEST(NameEntry, AFailedSaveKeepsTheEntryOpenAndEnterRetriesOnlyTheSave) {
         EXPECT_TRUE(f.keyPreview) << c.what;
         EXPECT_FALSE(fs::exists(g.folder.path() / "vindle4.$$$")) << c.what;
     }
+}
+
+TEST(NameEntry, AnEntryAbandonedAfterAFailedSaveLeavesTheNextEntryWhole) {
+    Game g;
+    TMainForm& f = g.form;
+    const fs::path blocker = g.folder.path() / "vindle4.$$$";
+    fs::create_directories(blocker / "in the way");
+    playToGameOver(g, 60);
+    enterName(g, "Eve");
+    ASSERT_EQ(g.app.messageLog().size(), 1u);
+    g.app.dismissMessage();
+    fs::remove_all(blocker);
+    // Given up from the start strip (the keys still go to the field alone).
+    g.clickScreen(20, 9);
+    ASSERT_EQ(g.w().Score, 0);
+    ASSERT_FALSE(f.HighPanel->visible());
+    startGame(g);
+    crashWithScore(g, 40);
+    ASSERT_TRUE(f.HighText->enabled());
+    enterName(g, "Flo");
+    const std::vector<std::int32_t> scores = {60, 40, 11, 10, 9, 8, 7, 6, 5, 4};
+    const std::vector<std::string> lines = {"60   p   Eve", "40   p   Flo", "11   p   ", "10   p   ",
+                                            "9    p   ",    "8    p   ",    "7    p   ", "6    p   ",
+                                            "5    p   ",    "4    p   "};
+    EXPECT_EQ(scoresOf(g), scores);
+    EXPECT_EQ(linesOf(g), lines);
+    EXPECT_EQ(readFile(scoreFile(g)), fileOf(scores, lines));
+    EXPECT_FALSE(f.HighText->enabled());
+    EXPECT_TRUE(f.keyPreview);
 }
 
 TEST(NameEntry, ABrokenFileIsReportedAndTheGameStartsWithWhatWasRead) {
