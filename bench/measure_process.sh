@@ -13,7 +13,17 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 XVFB=$!
 while [ ! -s "$TMP/display" ]; do sleep 0.05; done
 export DISPLAY=":$(head -n1 "$TMP/display")"
-trap 'kill $GAME_PID 2>/dev/null; kill $XVFB 2>/dev/null; rm -rf "$TMP"' EXIT
+GAME_PID=""
+finish() {
+    # The game first, so that it does not lose its display under it.
+    if [ -n "$GAME_PID" ]; then
+        kill "$GAME_PID" 2>/dev/null || true
+        while [ -n "$(ps -o stat= -p "$GAME_PID" 2>/dev/null | grep -v Z)" ]; do sleep 0.05; done
+    fi
+    kill "$XVFB" 2>/dev/null || true
+    rm -rf "$TMP"
+}
+trap finish EXIT
 cd "$TMP"
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)
