@@ -16,6 +16,7 @@ trap '[ -n "$SAMPLER_PID" ] && kill "$SAMPLER_PID" 2>/dev/null; e2e_cleanup' EXI
 ms_since() { echo $(( ($(date +%s%N) - $1) / 1000000 )); }
 raw_size() { stat -c %s "$RAW" 2>/dev/null || echo 0; }
 
+command -v python3 >/dev/null || fail "python3 is needed to read the recorded sound"
 start_xvfb 1024x768
 
 # ---- with sound, on the disk driver ----
