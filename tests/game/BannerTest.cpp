@@ -35,7 +35,8 @@ struct Banner : Game {
 // top bar where both pictures cover the bar and differ; nullptr when the
 // pixels do not tell.
 const tk::Image* inFront(Game& g, tk::Image& a, tk::Image& b) {
-    const tk::Rect r = a.screenRect().intersect(b.screenRect()).intersect(g.form.PanelText->screenRect());
+    const tk::Rect r =
+        a.screenRect().intersect(b.screenRect()).intersect(g.form.PanelText->screenRect());
     auto grab = [&](bool showA, bool showB) {
         a.setVisible(showA);
         b.setVisible(showB);
@@ -58,22 +59,28 @@ const tk::Image* inFront(Game& g, tk::Image& a, tk::Image& b) {
     return nullptr;
 }
 
+// A new game whose worm runs into a stone and crashes in its fourth tick.
+void gameWithAStoneAhead(Game& g) {
+    g.key(tk::vk::F1);
+    for (ObstacleSlot& o : g.w().Obstacles) o.Kind = 2, o.Sprite->setLeft(-400);
+    g.w().Obstacles[0].Sprite->setLeft(60);
+    g.w().Obstacles[0].Sprite->setTop(20);
+}
+
 } // namespace
 
 TEST(Banner, AFruitTurnsOneStepPastEachEnd) {
     struct Case {
         int fp, left;
         bool movingLeft;
-        std::vector<int> lefts;  // after each step
-        int toFrontAtStep;       // 0: never
+        std::vector<int> lefts; // after each step
+        int toFrontAtStep;      // 0: never
     };
     const Case cases[] = {
         {5, 574, false, {575, 574, 573}, 0}, // FP5 as laid out
         {6, 414, true, {413, 414, 415}, 2},  // FP6 as laid out
-        {1, 575, false, {574, 573}, 0},
-        {1, 413, true, {414, 415}, 1},
-        {3, 414, false, {415, 416}, 0},
-        {9, 574, true, {573, 572}, 0},
+        {1, 575, false, {574, 573}, 0},      {1, 413, true, {414, 415}, 1},
+        {3, 414, false, {415, 416}, 0},      {9, 574, true, {573, 572}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("FP" + std::to_string(c.fp) + " at " + std::to_string(c.left));
@@ -189,6 +196,42 @@ TEST(Banner, AnEatenFoodsFruitMovesUnseenAndShowsWhereItIsOnTheNextBoard) {
     for (int x = r.x; x < r.x + r.w; ++x) withFruit.push_back(shown.at(x, r.y + r.h / 2));
     fp3.hide();
     const tk::Canvas& hidden = g.render();
-    for (int x = r.x; x < r.x + r.w; ++x) drawn |= hidden.at(x, r.y + r.h / 2) != withFruit[x - r.x];
+    for (int x = r.x; x < r.x + r.w; ++x)
+        drawn |= hidden.at(x, r.y + r.h / 2) != withFruit[x - r.x];
     EXPECT_TRUE(drawn) << "the fruit shows at its place";
+}
+
+TEST(Banner, ItSwaysAndTheSpiderWalksInEveryStateOfTheGame) {
+    struct State {
+        const char* name;
+        void (*make)(Game&);
+        bool (*holds)(Game&);
+    };
+    const State states[] = {
+        {"title screen", [](Game&) {}, [](Game& g) { return g.form.PanelOm->visible(); }},
+        {"game", [](Game& g) { g.key(tk::vk::F1); },
+         [](Game& g) { return g.form.MainTimer.enabled(); }},
+        {"pause", [](Game& g) { g.key(tk::vk::F1), g.key(tk::vk::letter('P')); },
+         [](Game& g) { return g.form.Paus->visible(); }},
+        {"death sequence", [](Game& g) { g.advance(50), gameWithAStoneAhead(g), g.advance(400); },
+         [](Game& g) { return g.form.expl(1).visible() && g.form.DodTimer.enabled(); }},
+        {"game over",
+         [](Game& g) { g.advance(50), gameWithAStoneAhead(g), g.w().Lives = 1, g.advance(400); },
+         [](Game& g) { return g.form.GameOverText->visible(); }},
+    };
+    for (const State& s : states) {
+        SCOPED_TRACE(s.name);
+        Game g;
+        s.make(g);
+        ASSERT_TRUE(s.holds(g));
+        g.form.SpindelBild2->setLeft(400);
+        g.form.SpindelTimer.setEnabled(false); // a descent the tick may have started
+        int before[11];
+        for (int k = 1; k <= 10; ++k) before[k] = g.form.FP(k).left();
+        g.advance(100);
+        ASSERT_TRUE(s.holds(g));
+        for (int k = 1; k <= 10; ++k)
+            EXPECT_EQ(std::abs(g.form.FP(k).left() - before[k]), 1) << "FP" << k;
+        EXPECT_EQ(std::abs(g.form.SpindelBild2->left() - 400), 1);
+    }
 }

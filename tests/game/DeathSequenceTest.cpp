@@ -42,8 +42,8 @@ void PrintTo(const Frame& f, std::ostream* os) {
 const std::vector<Frame> kUndisturbed = {{1, 1, 20}, {2, 2, 30}, {3, 1, 40}, {4, 2, 50}, {0, 0, 0}};
 
 struct Crash {
-    Look armed;            // right after the tick that found it
-    int cellLeft, cellTop; // slot 1 of the first worm after that tick
+    Look armed;             // right after the tick that found it
+    int cellLeft, cellTop;  // slot 1 of the first worm after that tick
     std::size_t firstEvent; // index of the next DodTimer event in Play::events
 };
 
@@ -145,7 +145,8 @@ struct Play : Game {
     std::vector<Look> eventsAfter(const Crash& c, std::size_t n) {
         runUntil([&] { return events.size() >= c.firstEvent + n; });
         const std::size_t end = std::min(events.size(), c.firstEvent + n);
-        return {events.begin() + std::ptrdiff_t(c.firstEvent), events.begin() + std::ptrdiff_t(end)};
+        return {events.begin() + std::ptrdiff_t(c.firstEvent),
+                events.begin() + std::ptrdiff_t(end)};
     }
 
     std::vector<Look> events;
@@ -205,9 +206,11 @@ TEST(DeathSequence, AnUndisturbedSequenceShowsItsTableFrameByFrame) {
         EXPECT_EQ(c->cellLeft, way.cellLeft);
         EXPECT_EQ(c->cellTop, 20);
         EXPECT_EQ(c->armed.lives, 3);
+        p.clearSounds(); // the crash's own sounds are the tick's
         const std::vector<Look> seq = p.eventsAfter(*c, 4);
         ASSERT_EQ(seq.size(), 4u);
         EXPECT_EQ(frames(*c, seq, 20), kUndisturbed);
+        EXPECT_EQ(p.sounds(), std::vector<std::string>{}) << "the sequence is silent";
         std::vector<Look> running{c->armed, seq[0], seq[1], seq[2]};
         for (const Look& l : running) {
             expectSmokeOnSlot1(l);
@@ -233,7 +236,7 @@ TEST(DeathSequence, EveryLifeButTheLastPlaysItTheFirstOnTheBeatSinceStartUp) {
     // sequence of the run takes its first step on that beat; later ones start
     // from a stopped timer, a full period after the crash.
     struct Case {
-        std::int64_t waitMs;     // before F1; the crash comes 400 ms after F1
+        std::int64_t waitMs;    // before F1; the crash comes 400 ms after F1
         std::int64_t firstStep; // ms from the arming to the first step
     };
     const Case cases[] = {{30, 370}, {150, 250}, {270, 130}, {390, 10}};

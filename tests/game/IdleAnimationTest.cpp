@@ -63,9 +63,12 @@ TEST(IdleAnimation, EachEventDrawsForTheSpiderFirstThenOneIn40) {
         g.w().Lives = c.lives;
         g.form.Dod1->show();
         const std::uint64_t seed = seedWhere([&](int r300, int r40) {
-            return (c.r300 >= 0 ? r300 == c.r300 : r300 > 3) && (c.r40 >= 0 ? r40 == c.r40 : r40 != 10);
+            return (c.r300 >= 0 ? r300 == c.r300 : r300 > 3) &&
+                   (c.r40 >= 0 ? r40 == c.r40 : r40 != 10);
         });
+        g.clearSounds();
         idleEvent(g, seed);
+        EXPECT_EQ(g.sounds(), std::vector<std::string>{});
         EXPECT_EQ(g.form.SpindelTimer.enabled(), c.descends);
         EXPECT_EQ(g.form.Dod1->visible(), !c.switches);
         EXPECT_EQ(g.form.Dod2->visible(), c.switches);

@@ -36,13 +36,14 @@ struct Spider : Game {
         auto down = form.SpindelTimer.onTimer;
         form.SpindelTimer.onTimer = [this, down] {
             down();
-            steps.push_back({clock.nowMs(), hanging().top(), w().SpiderClimbing, form.SpindelTimer.enabled()});
+            steps.push_back(
+                {clock.nowMs(), hanging().top(), w().SpiderClimbing, form.SpindelTimer.enabled()});
         };
         auto walk = form.SpindelTimer2.onTimer;
         form.SpindelTimer2.onTimer = [this, walk] {
             walk();
-            walks.push_back({clock.nowMs(), walking().visible(), hanging().visible(), walking().left(),
-                             hanging().left(), form.SpindelTimer.enabled()});
+            walks.push_back({clock.nowMs(), walking().visible(), hanging().visible(),
+                             walking().left(), hanging().left(), form.SpindelTimer.enabled()});
         };
     }
     tk::Image& hanging() { return *form.SpindelBild; }
@@ -173,7 +174,8 @@ TEST(Spider, TheWalkerWrapsAtBothEnds) {
         g.form.SpindelBild2->setLeft(c.left);
         g.w().SpiderWalksLeft = c.walksLeft;
         g.app.dispatch([&] { g.form.SpindelTimer2Timer(); });
-        EXPECT_EQ(g.form.SpindelBild2->left(), c.next) << c.left << (c.walksLeft ? " left" : " right");
+        EXPECT_EQ(g.form.SpindelBild2->left(), c.next)
+            << c.left << (c.walksLeft ? " left" : " right");
         EXPECT_EQ(g.form.SpindelBild2->top(), -1);
     }
 }
@@ -256,4 +258,28 @@ TEST(Spider, AHeadOnTheSpidersCellIsNoCrash) {
     EXPECT_EQ(g.w().Lives, 4);
     EXPECT_TRUE(g.form.MainTimer.enabled());
     EXPECT_FALSE(g.form.expl(1).visible());
+}
+
+TEST(Spider, OnlyATickOrTheIdleAnimationStartsADescent) {
+    // A paused game runs neither: nothing draws, nothing comes down.
+    Game g;
+    g.key(tk::vk::F1);
+    g.key(tk::vk::letter('P'));
+    const RandomGenerator before = g.w().random;
+    for (int t = 0; t < 600; ++t) {
+        g.advance(100);
+        ASSERT_FALSE(g.form.SpindelTimer.enabled()) << t;
+    }
+    RandomGenerator now = g.w().random, then = before;
+    EXPECT_EQ(now.next(), then.next()) << "no draw in a pause";
+    // A descent started by the tick goes on to its end in a pause.
+    g.key(tk::vk::letter('P'));
+    g.w().random.seed_with(seedFor(1)); // the tick's first draw is the trigger's
+    g.advance(100);
+    ASSERT_TRUE(g.form.SpindelTimer.enabled());
+    g.key(tk::vk::letter('P'));
+    ASSERT_FALSE(g.form.MainTimer.enabled());
+    g.advance(9000);
+    EXPECT_FALSE(g.form.SpindelTimer.enabled());
+    EXPECT_EQ(g.form.SpindelBild->top(), -44);
 }
