@@ -79,8 +79,10 @@ TEST(Banner, AFruitTurnsOneStepPastEachEnd) {
     const Case cases[] = {
         {5, 574, false, {575, 574, 573}, 0}, // FP5 as laid out
         {6, 414, true, {413, 414, 415}, 2},  // FP6 as laid out
-        {1, 575, false, {574, 573}, 0},      {1, 413, true, {414, 415}, 1},
-        {3, 414, false, {415, 416}, 0},      {9, 574, true, {573, 572}, 0},
+        {1, 575, false, {574, 573}, 0},      // past the right end: turns at once
+        {1, 413, true, {414, 415}, 1},       // past the left end: turns, to the front
+        {3, 414, false, {415, 416}, 0},      // at an end moving inwards: goes on
+        {9, 574, true, {573, 572}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("FP" + std::to_string(c.fp) + " at " + std::to_string(c.left));
