@@ -25,6 +25,8 @@ cleanup() {
     rm -rf "$TMP"
 }
 trap cleanup EXIT
+# Killed or cut off (a closed pipe): still clean up.
+trap 'exit 2' HUP INT TERM PIPE
 
 exec 3>"$TMP/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$TMP/xvfb.log" 2>&1 &

@@ -12,6 +12,7 @@ RAW=$E2E_TMP/out.raw
 SIZES=$E2E_TMP/sizes.log
 SAMPLER_PID=""
 trap '[ -n "$SAMPLER_PID" ] && kill "$SAMPLER_PID" 2>/dev/null; e2e_cleanup' EXIT
+trap 'exit 1' HUP INT TERM PIPE
 
 ms_since() { echo $(( ($(date +%s%N) - $1) / 1000000 )); }
 raw_size() { stat -c %s "$RAW" 2>/dev/null || echo 0; }
