@@ -3,14 +3,40 @@
 // volume and pan it is played at.
 #include "audio/PcmFormat.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace audio {
 
-using SampleData = std::shared_ptr<const std::vector<std::uint8_t>>;
+// Sample bytes in the sound's own format: owned, or read in place from
+// bytes that live as long as the program (the sounds built into it), so
+// the three-minute music is not held twice.
+class SampleBytes {
+public:
+    explicit SampleBytes(std::vector<std::uint8_t> owned)
+        : owned_(std::move(owned)), bytes_(owned_.data()), size_(owned_.size()) {}
+    static std::shared_ptr<const SampleBytes> inPlace(std::span<const std::uint8_t> lasting) {
+        return std::shared_ptr<const SampleBytes>(new SampleBytes(lasting));
+    }
+    const std::uint8_t* data() const { return bytes_; }
+    std::size_t size() const { return size_; }
+    friend bool operator==(const SampleBytes& a, const std::vector<std::uint8_t>& b) {
+        return a.size_ == b.size() && std::equal(b.begin(), b.end(), a.bytes_);
+    }
+
+private:
+    explicit SampleBytes(std::span<const std::uint8_t> lasting)
+        : bytes_(lasting.data()), size_(lasting.size()) {}
+    std::vector<std::uint8_t> owned_;
+    const std::uint8_t* bytes_;
+    std::size_t size_;
+};
+
+using SampleData = std::shared_ptr<const SampleBytes>;
 
 struct Sound {
     static constexpr std::size_t kMaxNameLength = 11;

@@ -27,7 +27,8 @@ std::string tagText(const std::uint8_t* p) {
 
 }  // namespace
 
-Sound decodeWav(std::string name, std::span<const std::uint8_t> wavBytes, int volume, int pan) {
+Sound decodeWav(std::string name, std::span<const std::uint8_t> wavBytes, int volume, int pan,
+                Samples samples) {
     auto fail = [&name](const std::string& why) {
         return std::runtime_error("sound \"" + name + "\": " + why);
     };
@@ -84,7 +85,9 @@ Sound decodeWav(std::string name, std::span<const std::uint8_t> wavBytes, int vo
     sound.format = *format;
     sound.volume = volume;
     sound.pan = pan;
-    sound.data = std::make_shared<const std::vector<std::uint8_t>>(data, data + dataSize);
+    sound.data = samples == Samples::Copied
+                     ? std::make_shared<const SampleBytes>(std::vector<std::uint8_t>(data, data + dataSize))
+                     : SampleBytes::inPlace({data, std::size_t(dataSize)});
     return sound;
 }
 

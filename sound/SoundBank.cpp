@@ -30,7 +30,7 @@ audio::SoundLibrary makeSoundLibrary() {
         std::string file = std::string("sounds/") + s.name + ".wav";
         auto bytes = assets::find(file);
         if (bytes.empty()) throw std::runtime_error("the sound " + file + " is not built in");
-        lib.add(audio::decodeWav(s.name, bytes, s.volume, s.pan));
+        lib.add(audio::decodeWav(s.name, bytes, s.volume, s.pan, audio::Samples::InPlace));
     }
     return lib;
 }

@@ -23,8 +23,8 @@ inline Sound makeSound(std::string name, PcmFormat format, std::int64_t frames, 
     s.format = format;
     s.volume = volume;
     s.pan = pan;
-    s.data = std::make_shared<const std::vector<std::uint8_t>>(
-        static_cast<std::size_t>(frames * format.bytesPerFrame()), fill);
+    s.data = std::make_shared<const SampleBytes>(
+        std::vector<std::uint8_t>(static_cast<std::size_t>(frames * format.bytesPerFrame()), fill));
     return s;
 }
 
@@ -35,7 +35,7 @@ inline Sound makeSound(std::string name, PcmFormat format, std::vector<std::uint
     s.format = format;
     s.volume = volume;
     s.pan = pan;
-    s.data = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+    s.data = std::make_shared<const SampleBytes>(std::move(bytes));
     return s;
 }
 

@@ -20,7 +20,7 @@ TEST(Wav, ReadsFormatDataVolumeAndPan) {
     EXPECT_EQ(s.volume, -1263);
     EXPECT_EQ(s.pan, 250);
     ASSERT_TRUE(s.data);
-    EXPECT_EQ(*s.data, samples);
+    EXPECT_EQ(std::vector<std::uint8_t>(s.data->data(), s.data->data() + s.data->size()), samples);
     EXPECT_EQ(s.frames(), 2);
 }
 
@@ -37,7 +37,7 @@ TEST(Wav, SkipsUnknownChunksAndTheirPadBytes) {
                           .bytes();
     const Sound s = decodeWav("Speed_en", file, 0, 0);
     EXPECT_EQ(s.format, (PcmFormat{11025, 1, 8}));
-    EXPECT_EQ(*s.data, samples);
+    EXPECT_EQ(std::vector<std::uint8_t>(s.data->data(), s.data->data() + s.data->size()), samples);
 }
 
 TEST(Wav, AcceptsOddDataWithoutPadAtTheVeryEnd) {

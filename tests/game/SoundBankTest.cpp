@@ -38,7 +38,7 @@ const Expected kBank[10] = {
 // Every sample of a sound as a fraction of full scale, centre 0.
 std::vector<float> samplesOf(const audio::Sound& s) {
     std::vector<float> out;
-    const std::vector<std::uint8_t>& d = *s.data;
+    const std::span<const std::uint8_t> d(s.data->data(), s.data->size());
     if (s.format.bitsPerSample == 8) {
         for (std::uint8_t b : d) out.push_back((int(b) - 128) / 128.0f);
     } else {
