@@ -3,7 +3,9 @@
 #include "toolkit/Keys.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -88,6 +90,10 @@ public:
         cursors_[int(Cursor::Arrow)] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
         cursors_[int(Cursor::Cross)] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR);
         cursors_[int(Cursor::Hand)] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+        SDL_SysWMinfo wm;
+        SDL_VERSION(&wm.version);
+        if (SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11)
+            xDisplay_ = wm.info.x11.display;
         SDL_ShowWindow(window_);
         SDL_RaiseWindow(window_);
         SDL_SetWindowInputFocus(window_);
@@ -186,20 +192,35 @@ public:
             int wait = 1000;
             if (auto next = app_.nextDeadline())
                 wait = int(std::clamp<std::int64_t>(*next - app_.clock().nowMs(), 0, 1000));
+            waitForInput(wait);
             SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, wait)) {
-                handle(e);
-                while (!app_.terminated() && SDL_PollEvent(&e)) handle(e);
-            }
+            while (!app_.terminated() && SDL_PollEvent(&e)) handle(e);
             if (!app_.terminated()) app_.fireDueTimers();
         }
         return 0;
     }
 
 private:
+    // On X11 the loop sleeps on the display connection itself. SDL's own
+    // wait would post a wake-up message to the window from time to time,
+    // and one still on its way when the window closes makes Xlib end the
+    // process with status 1.
+    void waitForInput(int ms) {
+        if (!xDisplay_) {
+            SDL_WaitEventTimeout(nullptr, ms);
+            return;
+        }
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+        if (XEventsQueued(xDisplay_, QueuedAlready) > 0) return;
+        pollfd p{ConnectionNumber(xDisplay_), POLLIN, 0};
+        ::poll(&p, 1, ms);
+    }
+
     Application& app_;
     Form& form_;
     SDL_Window* window_ = nullptr;
+    ::Display* xDisplay_ = nullptr;
     SDL_Surface* frame_ = nullptr;
     Canvas canvas_;
     std::vector<SDL_Rect> rects_;
