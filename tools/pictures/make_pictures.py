@@ -10,6 +10,8 @@ that the game expects of it.
 import os
 import sys
 
+from PIL import Image
+
 sys.dont_write_bytecode = True  # keep the tool folder free of caches
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -125,6 +127,19 @@ def check(pictures, icon):
     return problems
 
 
+def paletted(img):
+    """The same pixels with a palette where they fit in 256 colours: smaller
+    files that the game decodes faster. Nothing is approximated."""
+    rgb = img.convert("RGB")
+    colours = rgb.getcolors(256)
+    if colours is None:
+        return img
+    pal = rgb.quantize(colors=len(colours), method=Image.Quantize.MAXCOVERAGE, dither=Image.Dither.NONE)
+    if list(pal.convert("RGB").getdata()) != list(rgb.getdata()):
+        return img
+    return pal
+
+
 def main():
     pictures = draw_all()
     icon = heads.icon()
@@ -138,7 +153,7 @@ def main():
         if old.endswith(".png"):
             os.remove(os.path.join(OUT, old))
     for name, img in sorted(pictures.items()):
-        img.save(os.path.join(OUT, name + ".png"), optimize=True)
+        paletted(img).save(os.path.join(OUT, name + ".png"), optimize=True)
     icon.save(os.path.join(OUT, "Icon.png"), optimize=True)
     print("make_pictures: wrote %d pictures to %s" % (len(pictures) + 1, OUT))
     return 0
