@@ -26,4 +26,4 @@ BUILD_PACKAGES="cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-im
  libfontconfig-dev fonts-dejavu-core fonts-liberation fonts-comic-neue fonts-kaushanscript"
 # And what the tests and benchmarks need besides.
 TEST_PACKAGES="libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils sox
- desktop-file-utils man-db"
+ desktop-file-utils man-db python3"
