@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
                 waitpid(pid, NULL, 0);
                 return 1;
             }
-            usleep(500);
+            usleep(2000); /* often enough, without keeping the server busy */
         }
         times[s] = now_ms() - start;
     }
