@@ -28,9 +28,10 @@
 # screenshot of every screen measured, for checking what was measured.
 set -eu
 
+INVOKED="$0 $*"
 HERE=$(cd "$(dirname "$0")" && pwd)
 GAME=$(readlink -f "${1:-$HERE/../build/vindle4}")
-OUT=${2:-}
+OUT=${2:+$(readlink -f "$2")}
 SECONDS_EACH=${SECONDS_EACH:-20}
 FIRST_FRAME_RUNS=${FIRST_FRAME_RUNS:-5}
 SHOTS=${SHOTS:-}
@@ -79,6 +80,11 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 2' INT TERM HUP
+
+# A copy of the game, so that a rebuild during the run changes nothing.
+GAME_BUILT=$(date -r "$GAME" '+%F %H:%M')
+mkdir "$TMP/bin"
+cp "$GAME" "$TMP/bin/vindle4"
 
 # The helpers, built fresh for this machine.
 cc -O2 -o "$TMP/first_frame" "$HERE/first_frame.c" -lX11 || die "cannot build first_frame"
@@ -215,9 +221,13 @@ window() {
     shot "$name-$phase"
 }
 
-# Each program starts with the pointer in its window: with no window
-# manager the keyboard goes to the window under the pointer.
-pointer() { xdotool mousemove "$1" "$2"; }
+# With no window manager the keyboard goes to the window under the pointer
+# as long as the focus is PointerRoot (window id 1), as on a fresh server.
+# A program may move the focus (SDL puts it on its window) and leave it on
+# nothing when it goes, so every program starts, and starts its play, with
+# PointerRoot again and the pointer in its window.
+focus() { xdotool windowfocus 1; }
+pointer() { focus; xdotool mousemove "$1" "$2"; }
 
 # --- Vindle 4 -------------------------------------------------------------
 # First frame: the start strip and status row at the top of the centred
@@ -228,10 +238,11 @@ cd "$TMP/vindle4"
 HOME="$TMP/vindle4"
 export HOME
 pointer 1000 740
-launch vindle4 112,84,800,50,000000 -- "$GAME"
+launch vindle4 112,84,800,50,000000 -- "$TMP/bin/vindle4"
 PID=$LAUNCHED
 sleep 3
 window title vindle4 "" "$PID"
+focus
 xdotool key F1
 sleep 1
 # The edges wrap: a square of 10 cells a side, clockwise.
@@ -260,8 +271,10 @@ for button in "369 635" "369 638" "369 638" "369 638"; do
     sleep 1
 done
 sleep 3
-# Player 1 (red) starts heading right: a clockwise square.
-window play gnome-nibbles "Down Left Up Right" "$PID"
+focus
+# Player 1 (red) starts heading right, on the row of a computer worm that
+# comes its way: 2 s down first, then a clockwise square of 1 s a side.
+window play gnome-nibbles "Down - / Left Up Right Down" "$PID"
 put gnome-nibbles hwm "$(hwm_mb "$PID")"
 end_program "$PID"
 
@@ -283,6 +296,7 @@ PID=$(ps -o pid= --ppid "$TERM_PID" | tr -d ' ')
 [ -n "$PID" ] || die "nsnake did not start inside xterm"
 sleep 3
 window title nsnake "" "$PID" "$TERM_PID"
+focus
 xdotool key Return
 sleep 1
 # The snake starts at the top left, heading right, at about two columns or
@@ -324,6 +338,8 @@ put nsnake first_total_fastest "$(fastest_of "$TMP/nsnake.own" 3)"
 report() {
     echo "Vindle 4 beside gnome-nibbles and nsnake, and the floor of an SDL2 window"
     echo "date: $(date +%F)   cores (nproc): $(nproc)   load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+    echo "command: $INVOKED"
+    echo "game: $GAME (built $GAME_BUILT)"
     echo "Xvfb 1024x768x24; CPU as % of one core over $SECONDS_EACH s; first frame: median (fastest) of $FIRST_FRAME_RUNS launches"
     echo "versions: gnome-nibbles $(dpkg-query -W -f '${Version}' gnome-nibbles 2>/dev/null || echo '?')," \
         "nsnake $(dpkg-query -W -f '${Version}' nsnake 2>/dev/null || echo '?')," \
@@ -393,6 +409,13 @@ report() {
             ff_ok ? "met" : "NOT met", ff_term_ok ? "met" : "NOT met"
         printf "  idle title near the SDL2 floor (<= 0.5 points above): %s, %.2f points above\n", above <= 0.5 ? "met" : "NOT met", above
     }' "$RESULTS"
+    echo
+    echo "every timed launch, ms to the first frame:"
+    for name in vindle4 gnome-nibbles floor; do
+        echo "  $name: $(awk '{printf "%s ", $1}' "$TMP/$name.ff")"
+    done
+    echo "  nsnake (after xterm's window): $(awk '{printf "%s ", $1}' "$TMP/nsnake.own")"
+    echo "  xterm's window: $(awk '{printf "%s ", $2}' "$TMP/nsnake.own")"
 }
 
 if [ -n "$OUT" ]; then
