@@ -59,7 +59,9 @@ void TMainForm::InitWorld() {
     W.Lives = 1;
 }
 
-void TMainForm::FormShow() { Label(12).setCaption("Write Your Name:"); }
+void TMainForm::FormShow() {
+    Label(12).setCaption("Write Your Name:");
+}
 
 void TMainForm::FormActivate() {
     // Only the first activation acts: coming back from another program
@@ -77,4 +79,6 @@ void TMainForm::FormResize() {
     Panelspel->setTop(height() / 2 - Panelspel->height() / 2);
 }
 
-void TMainForm::Quit1Click() { close(); }
+void TMainForm::Quit1Click() {
+    close();
+}

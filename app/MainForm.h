@@ -25,7 +25,7 @@ class Backend;
 }
 
 class TMainForm : public tk::Form {
-public:
+  public:
     // scoreDir is where the high-score file lives: the current directory in
     // the game, a temporary one in tests.
     TMainForm(tk::Application& app, std::shared_ptr<audio::Backend> audioOut,
@@ -142,7 +142,7 @@ public:
     tk::Image& expl(int k) { return *expl_[k]; }
     tk::Label& Label(int k) { return *labels_[k]; }
 
-private:
+  private:
     friend struct Layout;
     void buildLayout();
     template <class T> T* make(const char* name, tk::Control* parent);

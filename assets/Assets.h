@@ -10,4 +10,4 @@ namespace assets {
 std::span<const unsigned char> find(std::string_view name);
 // Every embedded file's path, sorted.
 std::vector<std::string_view> names();
-}
+} // namespace assets

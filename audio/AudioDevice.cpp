@@ -16,7 +16,8 @@ void AudioDevice::setSoundLibrary(const SoundLibrary& library) {
     made.reserve(sounds.size());
     const std::vector<VoiceId> voices = backend_->loadBank(sounds);
     for (std::size_t i = 0; i < voices.size(); ++i)
-        made.push_back(SoundBuffer(backend_, voices[i], SoundBuffer::Owner::Device, sounds[i].name));
+        made.push_back(
+            SoundBuffer(backend_, voices[i], SoundBuffer::Owner::Device, sounds[i].name));
     buffers_ = std::move(made);
     if (!initialized_) {
         initialized_ = true;
@@ -31,4 +32,4 @@ SoundBuffer& AudioDevice::buffer(int n) {
     return buffers_[static_cast<std::size_t>(n)];
 }
 
-}  // namespace audio
+} // namespace audio

@@ -11,7 +11,7 @@
 namespace audio {
 
 class AudioDevice {
-public:
+  public:
     explicit AudioDevice(std::shared_ptr<Backend> backend);
 
     // Fired once, the first time the device has made its buffers.
@@ -25,10 +25,10 @@ public:
     SoundBuffer& buffer(int n);
     int bufferCount() const { return static_cast<int>(buffers_.size()); }
 
-private:
+  private:
     std::shared_ptr<Backend> backend_;
     std::vector<SoundBuffer> buffers_;
     bool initialized_ = false;
 };
 
-}  // namespace audio
+} // namespace audio

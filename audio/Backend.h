@@ -12,7 +12,7 @@ namespace audio {
 using VoiceId = int;
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     // Frees the voices of the previous bank (copies made from them stay) and
@@ -36,4 +36,4 @@ public:
     virtual std::int64_t position(VoiceId voice) = 0;
 };
 
-}  // namespace audio
+} // namespace audio

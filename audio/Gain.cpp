@@ -4,7 +4,9 @@
 
 namespace audio {
 
-double gainFromHundredthsDb(int hundredths) { return std::pow(10.0, hundredths / 2000.0); }
+double gainFromHundredthsDb(int hundredths) {
+    return std::pow(10.0, hundredths / 2000.0);
+}
 
 StereoGain stereoGain(int volume, int pan) {
     const double v = gainFromHundredthsDb(volume);
@@ -12,4 +14,4 @@ StereoGain stereoGain(int volume, int pan) {
     return {static_cast<float>(pan > 0 ? v * side : v), static_cast<float>(pan < 0 ? v * side : v)};
 }
 
-}  // namespace audio
+} // namespace audio

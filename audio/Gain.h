@@ -17,4 +17,4 @@ struct StereoGain {
 // positive pan the left side; pan 0 leaves both at the volume.
 StereoGain stereoGain(int volume, int pan);
 
-}  // namespace audio
+} // namespace audio

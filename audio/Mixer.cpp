@@ -11,8 +11,7 @@ namespace {
 constexpr std::size_t kChunkFrames = 256;
 constexpr float kFractionScale = 1.0f / 4294967296.0f;
 
-template <int Bits>
-float sampleAt(const std::uint8_t* samples, std::int64_t index) {
+template <int Bits> float sampleAt(const std::uint8_t* samples, std::int64_t index) {
     if constexpr (Bits == 8) {
         return (static_cast<int>(samples[index]) - 128) * (1.0f / 128.0f);
     } else {
@@ -23,8 +22,7 @@ float sampleAt(const std::uint8_t* samples, std::int64_t index) {
 }
 
 // Adds up to `frames` output frames of one voice into the accumulator.
-template <int Channels, int Bits>
-void addVoice(MixVoice& v, float* acc, std::size_t frames) {
+template <int Channels, int Bits> void addVoice(MixVoice& v, float* acc, std::size_t frames) {
     const std::uint64_t end = static_cast<std::uint64_t>(v.frames) << kFractionBits;
     for (std::size_t i = 0; i < frames; ++i) {
         if (v.position >= end) {
@@ -63,7 +61,7 @@ void addAnyVoice(MixVoice& v, float* acc, std::size_t frames) {
         v.bitsPerSample == 8 ? addVoice<2, 8>(v, acc, frames) : addVoice<2, 16>(v, acc, frames);
 }
 
-}  // namespace
+} // namespace
 
 MixVoice mixVoiceFor(const Sound& sound, int outputRate) {
     MixVoice v;
@@ -106,4 +104,4 @@ std::int16_t softClip(float sum) {
     return static_cast<std::int16_t>(std::lrint(scaled));
 }
 
-}  // namespace audio
+} // namespace audio

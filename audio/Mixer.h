@@ -42,4 +42,4 @@ void mixVoices(std::span<MixVoice> voices, std::span<std::int16_t> stereoOut);
 // so overlapping loud sounds do not wrap around or clip hard.
 std::int16_t softClip(float sum);
 
-}  // namespace audio
+} // namespace audio

@@ -7,13 +7,13 @@
 namespace audio {
 
 class MixingBackend::Guard {
-public:
+  public:
     explicit Guard(MixingBackend& backend) : backend_(backend) { backend_.lock(); }
     ~Guard() { backend_.unlock(); }
     Guard(const Guard&) = delete;
     Guard& operator=(const Guard&) = delete;
 
-private:
+  private:
     MixingBackend& backend_;
 };
 
@@ -24,7 +24,9 @@ MixingBackend::MixingBackend(int outputRate) : outputRate_(outputRate) {
     keepers_.resize(32);
 }
 
-void MixingBackend::mix(std::span<std::int16_t> stereoOut) { mixVoices(voices_, stereoOut); }
+void MixingBackend::mix(std::span<std::int16_t> stereoOut) {
+    mixVoices(voices_, stereoOut);
+}
 
 void MixingBackend::check(VoiceId voice) const {
     if (voice < 0 || static_cast<std::size_t>(voice) >= keepers_.size() ||
@@ -46,7 +48,8 @@ void MixingBackend::makeRoom(std::size_t n) {
 }
 
 VoiceId MixingBackend::takeFreeSlot() {
-    auto it = std::find_if(keepers_.begin(), keepers_.end(), [](const Keeper& k) { return !k.used; });
+    auto it =
+        std::find_if(keepers_.begin(), keepers_.end(), [](const Keeper& k) { return !k.used; });
     it->used = true;
     return static_cast<VoiceId>(it - keepers_.begin());
 }
@@ -79,7 +82,8 @@ std::vector<VoiceId> MixingBackend::loadBank(std::span<const Sound> sounds) {
         ids.push_back(id);
     }
     Guard guard(*this);
-    for (std::size_t i = 0; i < ids.size(); ++i) voices_[static_cast<std::size_t>(ids[i])] = made[i];
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        voices_[static_cast<std::size_t>(ids[i])] = made[i];
     return ids;
 }
 
@@ -137,4 +141,4 @@ std::int64_t MixingBackend::position(VoiceId voice) {
     return voices_[static_cast<std::size_t>(voice)].frame();
 }
 
-}  // namespace audio
+} // namespace audio

@@ -14,7 +14,7 @@
 namespace audio {
 
 class MixingBackend : public Backend {
-public:
+  public:
     explicit MixingBackend(int outputRate);
 
     // Fills interleaved 16-bit stereo frames at the output rate. The output
@@ -30,12 +30,12 @@ public:
     bool playing(VoiceId voice) override;
     std::int64_t position(VoiceId voice) override;
 
-protected:
+  protected:
     // Keeps mix() from running while held.
     virtual void lock() = 0;
     virtual void unlock() = 0;
 
-private:
+  private:
     class Guard;
     // What only the game thread touches: who owns a slot, and the samples
     // that slot's voice reads, kept alive here until the voice has let go.
@@ -56,4 +56,4 @@ private:
     std::vector<Keeper> keepers_;
 };
 
-}  // namespace audio
+} // namespace audio

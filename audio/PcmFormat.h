@@ -18,4 +18,4 @@ struct PcmFormat {
     bool operator==(const PcmFormat&) const = default;
 };
 
-}  // namespace audio
+} // namespace audio

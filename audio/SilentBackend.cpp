@@ -15,12 +15,15 @@ SilentBackend::Voice& SilentBackend::voice(VoiceId id) {
 }
 
 const SilentBackend::Voice& SilentBackend::voice(VoiceId id) const {
-    if (id < 0 || static_cast<std::size_t>(id) >= voices_.size() || !voices_[static_cast<std::size_t>(id)].used)
+    if (id < 0 || static_cast<std::size_t>(id) >= voices_.size() ||
+        !voices_[static_cast<std::size_t>(id)].used)
         throw std::out_of_range("no sound voice " + std::to_string(id));
     return voices_[static_cast<std::size_t>(id)];
 }
 
-const SilentBackend::Label& SilentBackend::label(VoiceId id) const { return voice(id).label; }
+const SilentBackend::Label& SilentBackend::label(VoiceId id) const {
+    return voice(id).label;
+}
 
 VoiceId SilentBackend::freeSlot() {
     auto it = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.used; });
@@ -59,7 +62,9 @@ VoiceId SilentBackend::duplicate(VoiceId source) {
     return id;
 }
 
-void SilentBackend::release(VoiceId id) { voice(id) = Voice{}; }
+void SilentBackend::release(VoiceId id) {
+    voice(id) = Voice{};
+}
 
 std::int64_t SilentBackend::sounded(const Voice& v, std::int64_t now) const {
     const std::int64_t ms = std::max<std::int64_t>(0, now - v.startedAt);
@@ -113,4 +118,4 @@ std::int64_t SilentBackend::position(VoiceId id) {
     return v.playing ? sounded(v, now) : v.from;
 }
 
-}  // namespace audio
+} // namespace audio

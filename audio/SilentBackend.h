@@ -16,7 +16,7 @@ namespace audio {
 using MillisecondClock = std::function<std::int64_t()>;
 
 class SilentBackend : public Backend {
-public:
+  public:
     explicit SilentBackend(MillisecondClock clock);
 
     std::vector<VoiceId> loadBank(std::span<const Sound> sounds) override;
@@ -28,7 +28,7 @@ public:
     bool playing(VoiceId voice) override;
     std::int64_t position(VoiceId voice) override;
 
-protected:
+  protected:
     // The sound a voice plays and, for a copy, its number among the copies of
     // that sound (counting from 0); -1 for a bank voice.
     struct Label {
@@ -37,7 +37,7 @@ protected:
     };
     const Label& label(VoiceId voice) const;
 
-private:
+  private:
     struct Voice {
         bool used = false;
         bool bank = false;
@@ -61,4 +61,4 @@ private:
     std::map<std::string, int> copiesMade_;
 };
 
-}  // namespace audio
+} // namespace audio

@@ -8,4 +8,4 @@ std::int64_t Sound::frames() const {
     return static_cast<std::int64_t>(data->size()) / frameBytes;
 }
 
-}  // namespace audio
+} // namespace audio

@@ -16,7 +16,7 @@ namespace audio {
 // bytes that live as long as the program (the sounds built into it), so
 // the three-minute music is not held twice.
 class SampleBytes {
-public:
+  public:
     explicit SampleBytes(std::vector<std::uint8_t> owned)
         : owned_(std::move(owned)), bytes_(owned_.data()), size_(owned_.size()) {}
     static std::shared_ptr<const SampleBytes> inPlace(std::span<const std::uint8_t> lasting) {
@@ -28,7 +28,7 @@ public:
         return a.size_ == b.size() && std::equal(b.begin(), b.end(), a.bytes_);
     }
 
-private:
+  private:
     explicit SampleBytes(std::span<const std::uint8_t> lasting)
         : bytes_(lasting.data()), size_(lasting.size()) {}
     std::vector<std::uint8_t> owned_;
@@ -56,4 +56,4 @@ struct Sound {
     std::int64_t frames() const;
 };
 
-}  // namespace audio
+} // namespace audio

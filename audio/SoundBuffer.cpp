@@ -5,14 +5,13 @@
 
 namespace audio {
 
-SoundBuffer::SoundBuffer(std::shared_ptr<Backend> backend, VoiceId voice, Owner owner, std::string name)
+SoundBuffer::SoundBuffer(std::shared_ptr<Backend> backend, VoiceId voice, Owner owner,
+                         std::string name)
     : backend_(std::move(backend)), voice_(voice), owner_(owner), name_(std::move(name)) {}
 
 SoundBuffer::SoundBuffer(SoundBuffer&& other) noexcept
-    : backend_(std::move(other.backend_)),
-      voice_(std::exchange(other.voice_, -1)),
-      owner_(other.owner_),
-      name_(std::move(other.name_)) {}
+    : backend_(std::move(other.backend_)), voice_(std::exchange(other.voice_, -1)),
+      owner_(other.owner_), name_(std::move(other.name_)) {}
 
 SoundBuffer& SoundBuffer::operator=(SoundBuffer&& other) noexcept {
     if (this != &other) {
@@ -25,7 +24,9 @@ SoundBuffer& SoundBuffer::operator=(SoundBuffer&& other) noexcept {
     return *this;
 }
 
-SoundBuffer::~SoundBuffer() { reset(); }
+SoundBuffer::~SoundBuffer() {
+    reset();
+}
 
 void SoundBuffer::reset() noexcept {
     if (backend_ && owner_ == Owner::Self) {
@@ -44,15 +45,25 @@ Backend& SoundBuffer::backend() const {
     return *backend_;
 }
 
-void SoundBuffer::replay() { backend().replay(voice_); }
-void SoundBuffer::play() { backend().play(voice_); }
-void SoundBuffer::stop() { backend().stop(voice_); }
-bool SoundBuffer::playing() const { return backend().playing(voice_); }
-std::int64_t SoundBuffer::position() const { return backend().position(voice_); }
+void SoundBuffer::replay() {
+    backend().replay(voice_);
+}
+void SoundBuffer::play() {
+    backend().play(voice_);
+}
+void SoundBuffer::stop() {
+    backend().stop(voice_);
+}
+bool SoundBuffer::playing() const {
+    return backend().playing(voice_);
+}
+std::int64_t SoundBuffer::position() const {
+    return backend().position(voice_);
+}
 
 SoundBuffer SoundBuffer::duplicate() const {
     const VoiceId copy = backend().duplicate(voice_);
     return SoundBuffer(backend_, copy, Owner::Self, name_);
 }
 
-}  // namespace audio
+} // namespace audio

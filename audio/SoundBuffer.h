@@ -10,7 +10,7 @@
 namespace audio {
 
 class SoundBuffer {
-public:
+  public:
     // An empty buffer: what a copy slot holds before a copy is made.
     SoundBuffer() = default;
     SoundBuffer(SoundBuffer&& other) noexcept;
@@ -42,7 +42,7 @@ public:
     // Every operation above except operator bool and name() throws
     // std::logic_error on an empty buffer.
 
-private:
+  private:
     friend class AudioDevice;
     enum class Owner { Device, Self };
     SoundBuffer(std::shared_ptr<Backend> backend, VoiceId voice, Owner owner, std::string name);
@@ -56,4 +56,4 @@ private:
     std::string name_;
 };
 
-}  // namespace audio
+} // namespace audio

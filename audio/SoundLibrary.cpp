@@ -27,4 +27,4 @@ const Sound& SoundLibrary::at(int index) const {
     return sounds_[static_cast<std::size_t>(index)];
 }
 
-}  // namespace audio
+} // namespace audio

@@ -8,7 +8,7 @@
 namespace audio {
 
 class SoundLibrary {
-public:
+  public:
     // Appends a sound as the next index. Throws std::invalid_argument for a
     // name over 11 characters, an unplayable format, missing data, or a
     // volume or pan outside -10000..0 and -10000..10000.
@@ -19,8 +19,8 @@ public:
     const Sound& at(int index) const;
     std::span<const Sound> sounds() const { return sounds_; }
 
-private:
+  private:
     std::vector<Sound> sounds_;
 };
 
-}  // namespace audio
+} // namespace audio

@@ -7,12 +7,24 @@ namespace audio {
 std::string SoundRecord::toString() const {
     const char* verb = "";
     switch (op) {
-        case SoundOp::Replay: verb = "replay"; break;
-        case SoundOp::Play: verb = "play"; break;
-        case SoundOp::Stop: verb = "stop"; break;
-        case SoundOp::Duplicate: verb = "duplicate"; break;
-        case SoundOp::Release: verb = "release"; break;
-        case SoundOp::Rebuild: verb = "rebuild"; break;
+    case SoundOp::Replay:
+        verb = "replay";
+        break;
+    case SoundOp::Play:
+        verb = "play";
+        break;
+    case SoundOp::Stop:
+        verb = "stop";
+        break;
+    case SoundOp::Duplicate:
+        verb = "duplicate";
+        break;
+    case SoundOp::Release:
+        verb = "release";
+        break;
+    case SoundOp::Rebuild:
+        verb = "rebuild";
+        break;
     }
     std::string text = verb;
     if (!sound.empty()) text.append(" ").append(sound);
@@ -20,7 +32,9 @@ std::string SoundRecord::toString() const {
     return text;
 }
 
-std::ostream& operator<<(std::ostream& out, const SoundRecord& record) { return out << record.toString(); }
+std::ostream& operator<<(std::ostream& out, const SoundRecord& record) {
+    return out << record.toString();
+}
 
 std::vector<std::string> TestBackend::recordStrings() const {
     std::vector<std::string> out;
@@ -66,4 +80,4 @@ void TestBackend::stop(VoiceId voice) {
     record(voice, SoundOp::Stop);
 }
 
-}  // namespace audio
+} // namespace audio

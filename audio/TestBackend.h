@@ -28,7 +28,7 @@ struct SoundRecord {
 std::ostream& operator<<(std::ostream& out, const SoundRecord& record);
 
 class TestBackend : public SilentBackend {
-public:
+  public:
     using SilentBackend::SilentBackend;
 
     const std::vector<SoundRecord>& records() const { return records_; }
@@ -43,10 +43,10 @@ public:
     void play(VoiceId voice) override;
     void stop(VoiceId voice) override;
 
-private:
+  private:
     void record(VoiceId voice, SoundOp op);
 
     std::vector<SoundRecord> records_;
 };
 
-}  // namespace audio
+} // namespace audio

@@ -12,9 +12,13 @@ std::uint32_t read32(const std::uint8_t* p) {
            std::uint32_t(p[3]) << 24;
 }
 
-int read16(const std::uint8_t* p) { return p[0] | p[1] << 8; }
+int read16(const std::uint8_t* p) {
+    return p[0] | p[1] << 8;
+}
 
-bool tagIs(const std::uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
+bool tagIs(const std::uint8_t* p, const char* tag) {
+    return std::memcmp(p, tag, 4) == 0;
+}
 
 std::string tagText(const std::uint8_t* p) {
     std::string s;
@@ -25,7 +29,7 @@ std::string tagText(const std::uint8_t* p) {
     return s;
 }
 
-}  // namespace
+} // namespace
 
 Sound decodeWav(std::string name, std::span<const std::uint8_t> wavBytes, int volume, int pan,
                 Samples samples) {
@@ -34,7 +38,8 @@ Sound decodeWav(std::string name, std::span<const std::uint8_t> wavBytes, int vo
     };
     if (wavBytes.size() < 12) throw fail("not a WAV file: too short for a RIFF header");
     const std::uint8_t* base = wavBytes.data();
-    if (!tagIs(base, "RIFF")) throw fail("not a WAV file: starts with \"" + tagText(base) + "\", not \"RIFF\"");
+    if (!tagIs(base, "RIFF"))
+        throw fail("not a WAV file: starts with \"" + tagText(base) + "\", not \"RIFF\"");
     if (!tagIs(base + 8, "WAVE"))
         throw fail("not a WAV file: RIFF form \"" + tagText(base + 8) + "\", not \"WAVE\"");
 
@@ -53,13 +58,16 @@ Sound decodeWav(std::string name, std::span<const std::uint8_t> wavBytes, int vo
         const std::size_t body = at + 8;
         if (size > end - body)
             throw fail("truncated WAV file: the \"" + tagText(chunk) + "\" chunk claims " +
-                       std::to_string(size) + " bytes, " + std::to_string(end - body) +
-                       " remain");
+                       std::to_string(size) + " bytes, " + std::to_string(end - body) + " remain");
         if (tagIs(chunk, "fmt ")) {
-            if (size < 16) throw fail("bad WAV file: the format chunk is only " + std::to_string(size) + " bytes");
+            if (size < 16)
+                throw fail("bad WAV file: the format chunk is only " + std::to_string(size) +
+                           " bytes");
             const std::uint8_t* f = base + body;
             const int tag = read16(f);
-            if (tag != 1) throw fail("unsupported WAV file: format tag " + std::to_string(tag) + " is not PCM");
+            if (tag != 1)
+                throw fail("unsupported WAV file: format tag " + std::to_string(tag) +
+                           " is not PCM");
             PcmFormat pcm{static_cast<int>(read32(f + 4)), read16(f + 2), read16(f + 14)};
             if (!pcm.supported())
                 throw fail("unsupported WAV format: " + std::to_string(pcm.sampleRate) + " Hz, " +
@@ -85,10 +93,11 @@ Sound decodeWav(std::string name, std::span<const std::uint8_t> wavBytes, int vo
     sound.format = *format;
     sound.volume = volume;
     sound.pan = pan;
-    sound.data = samples == Samples::Copied
-                     ? std::make_shared<const SampleBytes>(std::vector<std::uint8_t>(data, data + dataSize))
-                     : SampleBytes::inPlace({data, std::size_t(dataSize)});
+    sound.data =
+        samples == Samples::Copied
+            ? std::make_shared<const SampleBytes>(std::vector<std::uint8_t>(data, data + dataSize))
+            : SampleBytes::inPlace({data, std::size_t(dataSize)});
     return sound;
 }
 
-}  // namespace audio
+} // namespace audio

@@ -17,4 +17,4 @@ enum class Samples { Copied, InPlace };
 Sound decodeWav(std::string name, std::span<const std::uint8_t> wavBytes, int volume, int pan,
                 Samples samples = Samples::Copied);
 
-}  // namespace audio
+} // namespace audio

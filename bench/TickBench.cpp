@@ -23,9 +23,10 @@ namespace {
 
 // A high-score folder of the run's own, removed at the end.
 class ScoreFolder {
-public:
+  public:
     ScoreFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vindle-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "vindle-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
         path_ = pattern;
     }
@@ -35,7 +36,7 @@ public:
     }
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -84,10 +85,18 @@ struct Round {
         do {
             out.push_back(c);
             switch (steer(c.left, c.top)) {
-            case dirRight: c.left += CellSize; break;
-            case dirDown: c.top += CellSize; break;
-            case dirLeft: c.left -= CellSize; break;
-            default: c.top -= CellSize; break;
+            case dirRight:
+                c.left += CellSize;
+                break;
+            case dirDown:
+                c.top += CellSize;
+                break;
+            case dirLeft:
+                c.left -= CellSize;
+                break;
+            default:
+                c.top -= CellSize;
+                break;
             }
         } while (c.left != left0 || c.top != top0);
         return out;
@@ -123,8 +132,8 @@ void layHeaviestBoard(Harness& h) {
     w.Level = 20;
     layWorm(w.Worm1, kRound1);
     layWorm(w.Worm2, kRound2);
-    const Pic firstPicture[5] = {Pic::HinderBild, Pic::HinderBild9, Pic::HinderBild, Pic::HinderBild11,
-                                 Pic::HinderBild13};
+    const Pic firstPicture[5] = {Pic::HinderBild, Pic::HinderBild9, Pic::HinderBild,
+                                 Pic::HinderBild11, Pic::HinderBild13};
     const int rows[5] = {220, 240, 460, 480, 500};
     for (int j = 0; j < 60; ++j) {
         ObstacleSlot& o = w.Obstacles[std::size_t(j)];

@@ -50,10 +50,16 @@ static unsigned long rgb(XImage* img, int x, int y) {
         unsigned long m = masks[c];
         if (m == 0) continue;
         int shift = 0;
-        while (!(m & 1)) { m >>= 1; ++shift; }
+        while (!(m & 1)) {
+            m >>= 1;
+            ++shift;
+        }
         unsigned long v = (p >> shift) & m;
         int bits = 0;
-        while (m) { m >>= 1; ++bits; }
+        while (m) {
+            m >>= 1;
+            ++bits;
+        }
         v = bits >= 8 ? v >> (bits - 8) : v << (8 - bits);
         out = (out << 8) | (v & 0xFF);
     }
@@ -81,7 +87,10 @@ static unsigned long raw(XImage* img, unsigned long colour) {
         unsigned long m = masks[c];
         if (m == 0) continue;
         int shift = 0;
-        while (!(m & 1)) { m >>= 1; ++shift; }
+        while (!(m & 1)) {
+            m >>= 1;
+            ++shift;
+        }
         int bits = 0;
         for (unsigned long k = m; k; k >>= 1) ++bits;
         unsigned long v = (colour >> (16 - 8 * c)) & 0xFF;
@@ -95,8 +104,8 @@ static unsigned long raw(XImage* img, unsigned long colour) {
  * cannot be read (off the screen) counts as unchanged. The usual 32-bit
  * image is scanned in place, so that a poll stays far below a millisecond. */
 static int changed(Display* d, Window root, const Stage* st, unsigned long colour) {
-    XImage* img = XGetImage(d, root, st->x, st->y, (unsigned)st->w, (unsigned)st->h,
-                            AllPlanes, ZPixmap);
+    XImage* img =
+        XGetImage(d, root, st->x, st->y, (unsigned)st->w, (unsigned)st->h, AllPlanes, ZPixmap);
     if (!img) return 0;
     int found = 0;
     const unsigned int one = 1;
@@ -105,9 +114,13 @@ static int changed(Display* d, Window root, const Stage* st, unsigned long colou
         unsigned int mask = (unsigned int)(img->red_mask | img->green_mask | img->blue_mask);
         unsigned int want = (unsigned int)raw(img, colour);
         for (int y = 0; y < st->h && !found; ++y) {
-            const unsigned int* row = (const unsigned int*)(img->data + (long)y * img->bytes_per_line);
+            const unsigned int* row =
+                (const unsigned int*)(img->data + (long)y * img->bytes_per_line);
             for (int x = 0; x < st->w; ++x)
-                if ((row[x] & mask) != want) { found = 1; break; }
+                if ((row[x] & mask) != want) {
+                    found = 1;
+                    break;
+                }
         }
     } else {
         for (int y = 0; y < st->h && !found; ++y)
@@ -126,9 +139,8 @@ static unsigned long colour_at(Display* d, Window root, int x, int y) {
 }
 
 static void usage(void) {
-    fprintf(stderr,
-            "usage: first_frame X Y PROGRAM [ARGS...]\n"
-            "       first_frame -r X,Y,W,H[,RRGGBB] [-r ...] PROGRAM [ARGS...]\n");
+    fprintf(stderr, "usage: first_frame X Y PROGRAM [ARGS...]\n"
+                    "       first_frame -r X,Y,W,H[,RRGGBB] [-r ...] PROGRAM [ARGS...]\n");
 }
 
 int main(int argc, char** argv) {

@@ -28,14 +28,12 @@ namespace {
 constexpr std::size_t kRanks = 10;
 constexpr std::size_t kLines = 2 * kRanks;
 
-std::string systemText(int error)
-{
+std::string systemText(int error) {
     return std::generic_category().message(error);
 }
 
 // Shows a line inside a message without letting binary junk or a huge line through.
-std::string quoted(std::string_view text)
-{
+std::string quoted(std::string_view text) {
     constexpr std::size_t kShown = 40;
     std::string out = "\"";
     for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
@@ -58,8 +56,7 @@ std::string quoted(std::string_view text)
     return out;
 }
 
-std::string_view trimBlanks(std::string_view text)
-{
+std::string_view trimBlanks(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) {
         return {};
@@ -69,11 +66,10 @@ std::string_view trimBlanks(std::string_view text)
 }
 
 class LineReader {
-public:
+  public:
     explicit LineReader(std::string_view bytes) : rest_(bytes) {}
 
-    std::optional<std::string_view> next()
-    {
+    std::optional<std::string_view> next() {
         if (rest_.empty()) {
             return std::nullopt;
         }
@@ -92,19 +88,19 @@ public:
         return line;
     }
 
-private:
+  private:
     std::string_view rest_;
 };
 
 // Reads the table from the lines in bytes. When readFailure is set, the bytes are
 // what came in before a read failed: running out of lines is then that input error.
 HighScoreLoad readTable(std::string_view bytes, std::string_view fileName,
-                        const std::optional<int>& readFailure)
-{
+                        const std::optional<int>& readFailure) {
     if (readFailure) {
         // A line cut off by the failure is not a line.
         const auto lastEnd = bytes.rfind('\n');
-        bytes = lastEnd == std::string_view::npos ? std::string_view{} : bytes.substr(0, lastEnd + 1);
+        bytes =
+            lastEnd == std::string_view::npos ? std::string_view{} : bytes.substr(0, lastEnd + 1);
     }
 
     HighScoreLoad result{defaultHighScoreTable(), {}};
@@ -158,12 +154,11 @@ HighScoreLoad readTable(std::string_view bytes, std::string_view fileName,
 }
 
 class FileDescriptor {
-public:
+  public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor()
-    {
+    ~FileDescriptor() {
         if (fd_ >= 0) {
             ::close(fd_);
         }
@@ -174,8 +169,7 @@ public:
 
     // Closes now and gives the close's own error, which can carry a failed write.
     // On Linux the descriptor is gone even after EINTR, and the data is synced by then.
-    int close()
-    {
+    int close() {
         const int fd = fd_;
         fd_ = -1;
         if (::close(fd) == 0) {
@@ -185,7 +179,7 @@ public:
         return error == EINTR ? 0 : error;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -195,8 +189,7 @@ struct ReadOutcome {
 };
 
 // Reads until the 20 lines are in (or the file ends); the rest is never needed.
-ReadOutcome readFront(int fd)
-{
+ReadOutcome readFront(int fd) {
     ReadOutcome outcome;
     std::size_t lineEnds = 0;
     char chunk[4096];
@@ -223,13 +216,11 @@ ReadOutcome readFront(int fd)
     return outcome;
 }
 
-[[noreturn]] void throwSaveError(const std::string& what, int error)
-{
+[[noreturn]] void throwSaveError(const std::string& what, int error) {
     throw std::runtime_error(what + ": " + systemText(error));
 }
 
-void writeAll(int fd, std::string_view bytes)
-{
+void writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t put = ::write(fd, bytes.data(), bytes.size());
         if (put < 0) {
@@ -246,10 +237,10 @@ void writeAll(int fd, std::string_view bytes)
     }
 }
 
-void syncFolder(const std::filesystem::path& dir)
-{
+void syncFolder(const std::filesystem::path& dir) {
     const std::filesystem::path folder = dir.empty() ? std::filesystem::path(".") : dir;
-    const std::string what = std::string("Cannot flush the folder of ") + kHighScoreFileName + " to disk";
+    const std::string what =
+        std::string("Cannot flush the folder of ") + kHighScoreFileName + " to disk";
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.valid()) {
         const int error = errno;
@@ -268,10 +259,9 @@ void syncFolder(const std::filesystem::path& dir)
     }
 }
 
-}  // namespace
+} // namespace
 
-std::string formatHighScoreFile(const HighScoreTable& table)
-{
+std::string formatHighScoreFile(const HighScoreTable& table) {
     std::string bytes;
     for (const auto score : table.scores) {
         bytes += std::to_string(score);
@@ -284,13 +274,11 @@ std::string formatHighScoreFile(const HighScoreTable& table)
     return bytes;
 }
 
-HighScoreLoad parseHighScoreFile(std::string_view bytes, std::string_view fileNameForMessages)
-{
+HighScoreLoad parseHighScoreFile(std::string_view bytes, std::string_view fileNameForMessages) {
     return readTable(bytes, fileNameForMessages, std::nullopt);
 }
 
-HighScoreLoad loadHighScores(const std::filesystem::path& dir)
-{
+HighScoreLoad loadHighScores(const std::filesystem::path& dir) {
     const auto path = dir / kHighScoreFileName;
     // Non-blocking, so a pipe under the file's name cannot hang the start.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -301,8 +289,7 @@ HighScoreLoad loadHighScores(const std::filesystem::path& dir)
     return readTable(outcome.bytes, kHighScoreFileName, outcome.failure);
 }
 
-void saveHighScores(const HighScoreTable& table, const std::filesystem::path& dir)
-{
+void saveHighScores(const HighScoreTable& table, const std::filesystem::path& dir) {
     const auto tempPath = dir / kHighScoreTempName;
     const auto finalPath = dir / kHighScoreFileName;
     const std::string bytes = formatHighScoreFile(table);
@@ -324,7 +311,8 @@ void saveHighScores(const HighScoreTable& table, const std::filesystem::path& di
         // The one step that switches the file from the old table to the new one.
         if (::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
             const int error = errno;
-            throwSaveError(std::string("Cannot replace ") + kHighScoreFileName + " with " + kHighScoreTempName,
+            throwSaveError(std::string("Cannot replace ") + kHighScoreFileName + " with " +
+                               kHighScoreTempName,
                            error);
         }
     } catch (...) {
@@ -336,4 +324,4 @@ void saveHighScores(const HighScoreTable& table, const std::filesystem::path& di
     syncFolder(dir);
 }
 
-}  // namespace scores
+} // namespace scores

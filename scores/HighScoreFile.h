@@ -40,4 +40,4 @@ HighScoreLoad loadHighScores(const std::filesystem::path& dir);
 // the file already holds the new table.
 void saveHighScores(const HighScoreTable& table, const std::filesystem::path& dir);
 
-}  // namespace scores
+} // namespace scores

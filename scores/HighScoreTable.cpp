@@ -4,8 +4,7 @@
 
 namespace scores {
 
-HighScoreTable defaultHighScoreTable()
-{
+HighScoreTable defaultHighScoreTable() {
     HighScoreTable table;
     for (std::size_t i = 0; i < table.scores.size(); ++i) {
         const auto score = static_cast<std::int32_t>(11 - i);
@@ -15,8 +14,7 @@ HighScoreTable defaultHighScoreTable()
     return table;
 }
 
-std::string makeListLine(std::int32_t score, std::string_view name)
-{
+std::string makeListLine(std::int32_t score, std::string_view name) {
     // The list uses a fixed-pitch face: the fill lines the "p" up in one column.
     const char* fill;
     if (score >= 10000) {
@@ -37,8 +35,7 @@ std::string makeListLine(std::int32_t score, std::string_view name)
     return line;
 }
 
-void insertHighScore(HighScoreTable& table, std::int32_t score, std::string_view name)
-{
+void insertHighScore(HighScoreTable& table, std::int32_t score, std::string_view name) {
     constexpr std::size_t last = 9;
     table.scores[last] = score;
     table.lines[last] = makeListLine(score, name);
@@ -51,4 +48,4 @@ void insertHighScore(HighScoreTable& table, std::int32_t score, std::string_view
     }
 }
 
-}  // namespace scores
+} // namespace scores

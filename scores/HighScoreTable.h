@@ -30,4 +30,4 @@ std::string makeListLine(std::int32_t score, std::string_view name);
 // A table out of order gets this one pass and no more.
 void insertHighScore(HighScoreTable& table, std::int32_t score, std::string_view name);
 
-}  // namespace scores
+} // namespace scores

@@ -14,7 +14,9 @@ void TMainForm::LoadHighScores() {
     if (!loaded.error.empty()) app().showMessage(loaded.error);
 }
 
-void TMainForm::SaveHighScores() { scores::saveHighScores(HighScores, ScoreDir); }
+void TMainForm::SaveHighScores() {
+    scores::saveHighScores(HighScores, ScoreDir);
+}
 
 void TMainForm::InsertHighScore(std::int32_t score, const std::string& name) {
     scores::insertHighScore(HighScores, score, name);

@@ -190,7 +190,8 @@ void TMainForm::buildLayout() {
     }
     const FontSpec big{Face::Rounded, 35, true, false};
     GameOverText = make<tk::Label>("GameOverText", PanelBana);
-    labelLook(GameOverText, 204, 74, 407, 49, "GAME OVER - LEVEL 1", big, colors::white, true, true);
+    labelLook(GameOverText, 204, 74, 407, 49, "GAME OVER - LEVEL 1", big, colors::white, true,
+              true);
     Tio = make<tk::Label>("Tio", PanelBana);
     labelLook(Tio, 8, 224, 26, 30, "10", FontSpec{Face::Rounded, 21, true, false}, colors::white,
               true, true);
@@ -222,8 +223,8 @@ void TMainForm::buildLayout() {
                               {25, 36, 58, 146, "Player two steer with S, Z, X, C", false}};
     for (const Text& t : helpTexts) {
         labels_[t.index] = make<tk::Label>(numbered("Label", t.index), Panelhelp);
-        labelLook(labels_[t.index], t.left, t.top, t.width, 13, t.caption, t.bold ? kBold : kWindowFont,
-                  colors::text, false, true);
+        labelLook(labels_[t.index], t.left, t.top, t.width, 13, t.caption,
+                  t.bold ? kBold : kWindowFont, colors::text, false, true);
     }
     Buttonhelp = make<tk::Button>("Buttonhelp", Panelhelp);
     Buttonhelp->setBounds(71, 80, 75, 25);
@@ -242,8 +243,8 @@ void TMainForm::buildLayout() {
                                {11, 109, 256, 67, "Good Luck!", true}};
     for (const Text& t : aboutTexts) {
         labels_[t.index] = make<tk::Label>(numbered("Label", t.index), PanelOm);
-        labelLook(labels_[t.index], t.left, t.top, t.width, 13, t.caption, t.bold ? kBold : kWindowFont,
-                  colors::text, false, true);
+        labelLook(labels_[t.index], t.left, t.top, t.width, 13, t.caption,
+                  t.bold ? kBold : kWindowFont, colors::text, false, true);
     }
     Panel5 = make<tk::Panel>("Panel5", PanelOm);
     panelLook(Panel5, 14, 125, 255, 29, colors::face, Bevel::Raised);
@@ -255,8 +256,8 @@ void TMainForm::buildLayout() {
     labelLook(labels_[6], 41, 5, 172, 13, "Made with care by the Vindle crew", kWindowFont,
               colors::text, true, false);
     labels_[7] = make<tk::Label>("Label7", Panel9);
-    labelLook(labels_[7], 59, 21, 137, 13, "Free to play, free to share", kWindowFont,
-              colors::text, true, false);
+    labelLook(labels_[7], 59, 21, 137, 13, "Free to play, free to share", kWindowFont, colors::text,
+              true, false);
 
     // ---- the high-score panel ----
     HighPanel->setCursor(Cursor::Arrow);

@@ -15,7 +15,9 @@ constexpr PictureInfo kInfo[] = {
 };
 } // namespace
 
-const PictureInfo& pictureInfo(Pic p) { return kInfo[std::size_t(p)]; }
+const PictureInfo& pictureInfo(Pic p) {
+    return kInfo[std::size_t(p)];
+}
 
 PictureSet::PictureSet() {
     for (std::size_t i = 0; i < pics_.size(); ++i) {

@@ -25,14 +25,14 @@ const PictureInfo& pictureInfo(Pic p);
 // The named pictures, decoded once from the embedded PNG files. A sprite
 // takes a picture by name: Image->setPicture(pictures[Pic::HuvudH]).
 class PictureSet {
-public:
+  public:
     // Throws std::runtime_error naming the picture that is missing or wrong.
     PictureSet();
     const tk::Picture& operator[](Pic p) const { return pics_[std::size_t(p)]; }
     // By name, e.g. "HuvudH"; throws std::out_of_range for an unknown name.
     const tk::Picture& byName(std::string_view name) const;
 
-private:
+  private:
     std::array<tk::Picture, std::size_t(Pic::Count)> pics_;
 };
 

@@ -22,7 +22,7 @@ const std::array<SoundInfo, 10>& soundTable();
 audio::SoundLibrary makeSoundLibrary();
 
 class SoundBank {
-public:
+  public:
     explicit SoundBank(std::shared_ptr<audio::Backend> out);
 
     // Makes the buffers from the bank; the first time, onInitialize fires.
@@ -44,7 +44,7 @@ public:
     // The ten copies of sound 7, one per food slot.
     std::array<audio::SoundBuffer, 10> SoundCopies;
 
-private:
+  private:
     audio::SoundLibrary library_;
     audio::AudioDevice device_;
 };

@@ -5,7 +5,9 @@
 using namespace world;
 
 namespace {
-bool meet(const tk::Image& a, const tk::Image& b) { return a.left() == b.left() && a.top() == b.top(); }
+bool meet(const tk::Image& a, const tk::Image& b) {
+    return a.left() == b.left() && a.top() == b.top();
+}
 } // namespace
 
 void TMainForm::BodyCollisionTests(int k) {

@@ -60,8 +60,8 @@ void TMainForm::FoodPass() {
         // the tick after the last food.
         if (food.visible()) AllEaten = false;
         const bool byOne = food.left() == head1.left() && food.top() == head1.top();
-        const bool byTwo = W.GameMode == gmTwoPlayer && food.left() == head2.left() &&
-                           food.top() == head2.top();
+        const bool byTwo =
+            W.GameMode == gmTwoPlayer && food.left() == head2.left() && food.top() == head2.top();
         if (!food.visible() || !(byOne || byTwo)) continue;
         const std::int32_t points = PointsForLevel(W.Level);
         W.Score += points;

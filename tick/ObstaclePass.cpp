@@ -43,7 +43,8 @@ void TMainForm::StepObstacle(int j) {
         if (s.left() < 20) s.setLeft(w + 40), s.setTop(s.top() - 20);
         if (s.top() < -20) s.setTop(h + 40);
         break;
-    default: break; // headings 5 to 8 stand still
+    default:
+        break; // headings 5 to 8 stand still
     }
 }
 
@@ -61,22 +62,31 @@ void TMainForm::VaryObstaclePicture(int j) {
     switch (o.Kind) {
     case 1:
         switch (o.Heading) {
-        case 1: return r == 1 ? set(Pic::HinderBild9) : r == 2 ? set(Pic::HinderBild10) : void();
-        case 2: return r == 1 ? set(Pic::HinderBild) : r == 2 ? set(Pic::HinderBild2) : void();
-        case 3: return r == 1 ? set(Pic::HinderBild11) : r == 2 ? set(Pic::HinderBild12) : void();
-        case 4: return r == 1 ? set(Pic::HinderBild13) : r == 2 ? set(Pic::HinderBild14) : void();
+        case 1:
+            return r == 1 ? set(Pic::HinderBild9) : r == 2 ? set(Pic::HinderBild10) : void();
+        case 2:
+            return r == 1 ? set(Pic::HinderBild) : r == 2 ? set(Pic::HinderBild2) : void();
+        case 3:
+            return r == 1 ? set(Pic::HinderBild11) : r == 2 ? set(Pic::HinderBild12) : void();
+        case 4:
+            return r == 1 ? set(Pic::HinderBild13) : r == 2 ? set(Pic::HinderBild14) : void();
         default: {
             // A standing drifter cycles through all eight of its pictures.
-            static constexpr Pic cycle[9] = {Pic::HinderBild,   Pic::HinderBild,   Pic::HinderBild2,
-                                             Pic::HinderBild9,  Pic::HinderBild10, Pic::HinderBild11,
-                                             Pic::HinderBild12, Pic::HinderBild13, Pic::HinderBild14};
+            static constexpr Pic cycle[9] = {
+                Pic::HinderBild,   Pic::HinderBild,   Pic::HinderBild2,
+                Pic::HinderBild9,  Pic::HinderBild10, Pic::HinderBild11,
+                Pic::HinderBild12, Pic::HinderBild13, Pic::HinderBild14};
             return set(cycle[r]);
         }
         }
-    case 2: return r == 1 ? set(Pic::HinderBild3) : r == 2 ? set(Pic::HinderBild4) : void();
-    case 3: return r == 1 ? set(Pic::HinderBild5) : r == 2 ? set(Pic::HinderBild7) : void();
-    case 4: return r == 1 ? set(Pic::Hinderbild6) : r == 2 ? set(Pic::HinderBild8) : void();
-    default: return;
+    case 2:
+        return r == 1 ? set(Pic::HinderBild3) : r == 2 ? set(Pic::HinderBild4) : void();
+    case 3:
+        return r == 1 ? set(Pic::HinderBild5) : r == 2 ? set(Pic::HinderBild7) : void();
+    case 4:
+        return r == 1 ? set(Pic::Hinderbild6) : r == 2 ? set(Pic::HinderBild8) : void();
+    default:
+        return;
     }
 }
 

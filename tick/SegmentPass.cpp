@@ -13,11 +13,20 @@ void comeIntoView(SegmentSlot& s, const SegmentSlot& ahead) {
     if (s.Sprite->visible() || !ahead.Sprite->visible()) return;
     const int l = ahead.Sprite->left(), t = ahead.Sprite->top();
     switch (s.Direction) {
-    case dirLeft: s.Sprite->setLeft(l + CellSize), s.Sprite->setTop(t); break;
-    case dirUp: s.Sprite->setLeft(l), s.Sprite->setTop(t + CellSize); break;
-    case dirRight: s.Sprite->setLeft(l - CellSize), s.Sprite->setTop(t); break;
-    case dirDown: s.Sprite->setLeft(l), s.Sprite->setTop(t - CellSize); break;
-    default: break; // shown where it stands
+    case dirLeft:
+        s.Sprite->setLeft(l + CellSize), s.Sprite->setTop(t);
+        break;
+    case dirUp:
+        s.Sprite->setLeft(l), s.Sprite->setTop(t + CellSize);
+        break;
+    case dirRight:
+        s.Sprite->setLeft(l - CellSize), s.Sprite->setTop(t);
+        break;
+    case dirDown:
+        s.Sprite->setLeft(l), s.Sprite->setTop(t - CellSize);
+        break;
+    default:
+        break; // shown where it stands
     }
     s.Sprite->show();
 }
@@ -27,11 +36,20 @@ void comeIntoView(SegmentSlot& s, const SegmentSlot& ahead) {
 void TMainForm::MoveSegment(SegmentSlot& s) {
     tk::Image& sp = *s.Sprite;
     switch (s.Direction) {
-    case dirLeft: sp.setLeft(sp.left() - CellSize); break;
-    case dirUp: sp.setTop(sp.top() - CellSize); break;
-    case dirRight: sp.setLeft(sp.left() + CellSize); break;
-    case dirDown: sp.setTop(sp.top() + CellSize); break;
-    default: break;
+    case dirLeft:
+        sp.setLeft(sp.left() - CellSize);
+        break;
+    case dirUp:
+        sp.setTop(sp.top() - CellSize);
+        break;
+    case dirRight:
+        sp.setLeft(sp.left() + CellSize);
+        break;
+    case dirDown:
+        sp.setTop(sp.top() + CellSize);
+        break;
+    default:
+        break;
     }
     // The wrap reads the sprite's own size: a tall fruit segment goes back
     // to the top one row earlier than a head.

@@ -2,16 +2,16 @@
 #include "app/MainForm.h"
 
 void TMainForm::MainTimerTimer() {
-    Timermusik.setEnabled(false); // 1. no title music during a game
-    RaisePopup();                 // 2.
-    SpiderTrigger();              // 3.
-    Crashed = false;              // 4.
-    AnimateHeads();               // 5.
-    PlaceFoods();                 // 6.
-    SegmentPass();                // 7. with the collision tests and the obstacle pass
-    RevealObstacles();            // 8.
-    TwinkleFood();                // 9.
-    FoodPass();                   // 10. sets AllEaten
+    Timermusik.setEnabled(false);     // 1. no title music during a game
+    RaisePopup();                     // 2.
+    SpiderTrigger();                  // 3.
+    Crashed = false;                  // 4.
+    AnimateHeads();                   // 5.
+    PlaceFoods();                     // 6.
+    SegmentPass();                    // 7. with the collision tests and the obstacle pass
+    RevealObstacles();                // 8.
+    TwinkleFood();                    // 9.
+    FoodPass();                       // 10. sets AllEaten
     if (Crashed) LoseLifeOrEndGame(); // 11.
     if (AllEaten) CompleteLevel();    // 12.
     UpdateLevelLabel();               // 13.

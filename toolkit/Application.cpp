@@ -135,7 +135,9 @@ void Application::closeRequested() {
 
 // ---- timers --------------------------------------------------------------
 
-void Application::addTimer(Timer* t) { timers_.push_back(t); }
+void Application::addTimer(Timer* t) {
+    timers_.push_back(t);
+}
 
 void Application::removeTimer(Timer* t) {
     timers_.erase(std::remove(timers_.begin(), timers_.end(), t), timers_.end());
@@ -231,7 +233,8 @@ void Application::paintMessageBox(PaintContext& pc) {
     c.vline(btn.x + btn.w - 1, btn.y, btn.h, colors::black);
     c.bevel({btn.x + 1, btn.y + 1, btn.w - 2, btn.h - 2}, true);
     Picture ok = fonts_.render(FontSpec{}, "OK");
-    c.drawMask(ok, btn.x + (btn.w - ok.width()) / 2, btn.y + (btn.h - ok.height()) / 2, colors::text);
+    c.drawMask(ok, btn.x + (btn.w - ok.width()) / 2, btn.y + (btn.h - ok.height()) / 2,
+               colors::text);
 }
 
 // ---- painting ------------------------------------------------------------
@@ -253,7 +256,9 @@ void paintTree(Control* c, PaintContext& pc, int ox, int oy, const Rect& clip) {
 
 } // namespace
 
-bool Application::needsRedraw() const { return messageDirty_ || (form_ && form_->dirty()); }
+bool Application::needsRedraw() const {
+    return messageDirty_ || (form_ && form_->dirty());
+}
 
 void Application::paintRegion(Canvas& canvas, const Rect& region) {
     PaintContext pc{canvas, fonts_};

@@ -21,7 +21,7 @@ class Timer;
 // order of their deadlines. Every handler runs to its end; an exception
 // that escapes one is shown in the message box and the game goes on.
 class Application {
-public:
+  public:
     Application(Clock& clock, FontLibrary& fonts);
     ~Application();
 
@@ -85,7 +85,7 @@ public:
     }
     std::function<void()> presenter;
 
-private:
+  private:
     Rect messageBoxRect() const;
     Rect messageButtonRect() const;
     void paintMessageBox(PaintContext& pc);

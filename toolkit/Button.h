@@ -7,7 +7,7 @@ namespace tk {
 // A push button: a click, or Enter or Space while it has the focus, calls
 // onClick.
 class Button : public Control {
-public:
+  public:
     using Control::Control;
     bool windowed() const override { return true; }
     bool focusable() const override { return true; }
@@ -17,7 +17,7 @@ public:
     std::string caption;
     FontSpec font;
 
-private:
+  private:
     TextCache captionText_;
 };
 

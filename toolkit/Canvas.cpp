@@ -18,7 +18,9 @@ Rect Rect::unite(const Rect& o) const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-Canvas::Canvas(int width, int height) { resize(width, height); }
+Canvas::Canvas(int width, int height) {
+    resize(width, height);
+}
 
 void Canvas::resize(int width, int height) {
     width_ = std::max(0, width);
@@ -27,7 +29,9 @@ void Canvas::resize(int width, int height) {
     clip_ = {0, 0, width_, height_};
 }
 
-void Canvas::setClip(const Rect& r) { clip_ = r.intersect({0, 0, width_, height_}); }
+void Canvas::setClip(const Rect& r) {
+    clip_ = r.intersect({0, 0, width_, height_});
+}
 
 void Canvas::fill(const Rect& r, Color c) {
     Rect d = r.intersect(clip_);
@@ -83,15 +87,22 @@ void Canvas::drawMask(const Picture& mask, int x, int y, Color c) {
                 continue;
             }
             Pixel o = dst[i];
-            auto mix = [a](unsigned fg, unsigned bg) { return (fg * a + bg * (255 - a) + 127) / 255; };
-            unsigned r = mix(c.r, (o >> 16) & 0xFF), g = mix(c.g, (o >> 8) & 0xFF), b = mix(c.b, o & 0xFF);
+            auto mix = [a](unsigned fg, unsigned bg) {
+                return (fg * a + bg * (255 - a) + 127) / 255;
+            };
+            unsigned r = mix(c.r, (o >> 16) & 0xFF), g = mix(c.g, (o >> 8) & 0xFF),
+                     b = mix(c.b, o & 0xFF);
             dst[i] = 0xFF000000u | (r << 16) | (g << 8) | b;
         }
     }
 }
 
-void Canvas::hline(int x, int y, int w, Color c) { fill({x, y, w, 1}, c); }
-void Canvas::vline(int x, int y, int h, Color c) { fill({x, y, 1, h}, c); }
+void Canvas::hline(int x, int y, int w, Color c) {
+    fill({x, y, w, 1}, c);
+}
+void Canvas::vline(int x, int y, int h, Color c) {
+    fill({x, y, 1, h}, c);
+}
 
 void Canvas::bevel(const Rect& r, bool raised) {
     Color tl = raised ? colors::faceLight : colors::faceShadow;
@@ -102,6 +113,8 @@ void Canvas::bevel(const Rect& r, bool raised) {
     vline(r.x + r.w - 1, r.y, r.h, br);
 }
 
-Picture Canvas::snapshot() const { return Picture(width_, height_, pixels_); }
+Picture Canvas::snapshot() const {
+    return Picture(width_, height_, pixels_);
+}
 
 } // namespace tk

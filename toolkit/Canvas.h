@@ -22,7 +22,7 @@ struct Rect {
 // A software drawing surface. Every drawing call is cut at the clip
 // rectangle, which is how a control never paints outside its parent.
 class Canvas {
-public:
+  public:
     Canvas() = default;
     Canvas(int width, int height);
     void resize(int width, int height);
@@ -51,7 +51,7 @@ public:
 
     Picture snapshot() const;
 
-private:
+  private:
     int width_ = 0, height_ = 0;
     std::vector<Pixel> pixels_;
     Rect clip_;

@@ -22,7 +22,7 @@ struct PaintContext {
 // A node of the control tree. Positions are relative to the parent and may
 // lie outside it; whatever lies outside the parent is not drawn.
 class Control {
-public:
+  public:
     explicit Control(std::string name);
     virtual ~Control();
     Control(const Control&) = delete;
@@ -81,7 +81,7 @@ public:
     Form* form();
     void invalidate();
 
-private:
+  private:
     void invalidateBoth(const Rect& before);
     bool needsDrawing();
     std::string name_;
@@ -92,7 +92,7 @@ private:
     bool enabled_ = true;
     Cursor cursor_ = Cursor::Inherit;
 
-protected:
+  protected:
     Form* formCache_ = nullptr;
 };
 

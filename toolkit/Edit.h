@@ -7,7 +7,7 @@ namespace tk {
 // A one-line edit field. Typed text arrives as text input; Backspace
 // removes the last character. onKeyDown sees every key before the field.
 class Edit : public Control {
-public:
+  public:
     using Control::Control;
     bool windowed() const override { return true; }
     bool focusable() const override { return true; }
@@ -20,7 +20,7 @@ public:
     std::function<void(int vk)> onKeyDown;
     FontSpec font;
 
-private:
+  private:
     std::string text_;
     TextCache rendered_;
 };

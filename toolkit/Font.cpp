@@ -19,10 +19,14 @@ const char* const* familiesFor(Face f) {
     static constexpr const char* fixed[] = {"Liberation Mono", "DejaVu Sans Mono", "DejaVu Sans",
                                             nullptr};
     switch (f) {
-    case Face::Sans: return sans;
-    case Face::Rounded: return rounded;
-    case Face::Script: return script;
-    case Face::Fixed: return fixed;
+    case Face::Sans:
+        return sans;
+    case Face::Rounded:
+        return rounded;
+    case Face::Script:
+        return script;
+    case Face::Fixed:
+        return fixed;
     }
     return sans;
 }
@@ -41,7 +45,8 @@ std::string matchFile(const char* family, bool bold, bool italic, bool& exactFam
     if (m) {
         FcChar8* f = nullptr;
         FcChar8* fam = nullptr;
-        if (FcPatternGetString(m, FC_FILE, 0, &f) == FcResultMatch) file = reinterpret_cast<char*>(f);
+        if (FcPatternGetString(m, FC_FILE, 0, &f) == FcResultMatch)
+            file = reinterpret_cast<char*>(f);
         if (FcPatternGetString(m, FC_FAMILY, 0, &fam) == FcResultMatch)
             exactFamily = std::string_view(reinterpret_cast<char*>(fam)) == family;
         FcPatternDestroy(m);
@@ -94,13 +99,15 @@ TTF_Font* FontLibrary::font(const FontSpec& spec) {
     if (auto it = open_.find(key); it != open_.end()) return it->second;
     std::string file = fileFor(spec);
     TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), spec.size);
-    if (!f) throw std::runtime_error("no usable font for the screen (is fonts-dejavu-core installed?)");
+    if (!f)
+        throw std::runtime_error("no usable font for the screen (is fonts-dejavu-core installed?)");
     // Where fontconfig had no bold or italic file, let SDL_ttf fake it.
     int style = TTF_STYLE_NORMAL;
     const char* styleName = TTF_FontFaceStyleName(f);
     std::string sn = styleName ? styleName : "";
     if (spec.bold && sn.find("Bold") == std::string::npos) style |= TTF_STYLE_BOLD;
-    if (spec.italic && sn.find("Italic") == std::string::npos && sn.find("Oblique") == std::string::npos)
+    if (spec.italic && sn.find("Italic") == std::string::npos &&
+        sn.find("Oblique") == std::string::npos)
         style |= TTF_STYLE_ITALIC;
     TTF_SetFontStyle(f, style);
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
@@ -118,7 +125,8 @@ TextSize FontLibrary::measure(const FontSpec& spec, std::string_view text) {
 Picture FontLibrary::render(const FontSpec& spec, std::string_view text) {
     if (text.empty()) return {};
     TTF_Font* f = font(spec);
-    SDL_Surface* s = TTF_RenderUTF8_Blended(f, std::string(text).c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s =
+        TTF_RenderUTF8_Blended(f, std::string(text).c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return {};
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(s);

@@ -32,10 +32,10 @@ class FontLibrary;
 // The last text drawn by a control, kept so that an unchanged text is not
 // rendered again at every frame.
 class TextCache {
-public:
+  public:
     const Picture& get(FontLibrary& fonts, const FontSpec& spec, std::string_view text);
 
-private:
+  private:
     std::string text_;
     FontSpec spec_;
     bool valid_ = false;
@@ -44,7 +44,7 @@ private:
 
 // Opens faces on first use and keeps them for the run. One per application.
 class FontLibrary {
-public:
+  public:
     FontLibrary();
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
@@ -56,7 +56,7 @@ public:
     // The file that was found for a spec (for tests and the log).
     std::string fileFor(const FontSpec& spec);
 
-private:
+  private:
     TTF_Font* font(const FontSpec& spec);
     std::map<std::tuple<int, int, bool, bool>, TTF_Font*> open_;
     std::map<std::tuple<int, bool, bool>, std::string> files_;

@@ -43,9 +43,13 @@ void Form::addDirty(const Rect& r0) {
     merged_ = true;
 }
 
-FontLibrary* Form::fonts() { return &app_.fonts(); }
+FontLibrary* Form::fonts() {
+    return &app_.fonts();
+}
 
-void Form::paint(PaintContext& pc, const Rect& r) { pc.canvas.fill(r, color); }
+void Form::paint(PaintContext& pc, const Rect& r) {
+    pc.canvas.fill(r, color);
+}
 
 bool Form::setFocus(Control* c) {
     if (!c || !c->focusable() || !c->showing() || !c->enabledInTree() || c->form() != this)

@@ -12,7 +12,7 @@ enum class WindowState { Normal, Maximized };
 // The window. Its width and height are the window's client size; the
 // backend tells it when that changes.
 class Form : public Control {
-public:
+  public:
     Form(Application& app, std::string name);
     ~Form() override;
 
@@ -58,7 +58,7 @@ public:
     // Closing the form ends the application's loop.
     void close();
 
-private:
+  private:
     Application& app_;
     Control* focused_ = nullptr;
     bool fullDirty_ = true;

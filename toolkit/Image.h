@@ -6,7 +6,7 @@ namespace tk {
 // A positioned picture: the sprite of the game. Setting a picture gives
 // the image that picture's look and size; the position stays.
 class Image : public Control {
-public:
+  public:
     using Control::Control;
     void paint(PaintContext& pc, const Rect& r) override;
 
@@ -17,7 +17,7 @@ public:
     // Draw the picture stretched to the image's own size.
     bool stretch = false;
 
-private:
+  private:
     Picture picture_;
     bool transparent_ = false;
 };

@@ -37,7 +37,9 @@ inline constexpr int F9 = 120;
 inline constexpr int F10 = 121;
 inline constexpr int F11 = 122;
 inline constexpr int F12 = 123;
-constexpr int letter(char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+constexpr int letter(char c) {
+    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+}
 } // namespace vk
 
 struct ShiftState {

@@ -9,7 +9,7 @@ enum class Align { Left, Center };
 // A line of text. Opaque labels fill their box first; transparent ones draw
 // only the letters. With autoSize the width follows the text.
 class Label : public Control {
-public:
+  public:
     using Control::Control;
     void paint(PaintContext& pc, const Rect& r) override;
 
@@ -27,7 +27,7 @@ public:
     void fitWidth();
     Align align = Align::Left;
 
-private:
+  private:
     std::string caption_;
     FontSpec font_;
     Color fontColor_ = colors::text;

@@ -9,7 +9,7 @@ namespace tk {
 // A list of text rows. A disabled list takes no input and shows its rows
 // in the disabled colour.
 class ListBox : public Control {
-public:
+  public:
     using Control::Control;
     bool windowed() const override { return true; }
     void paint(PaintContext& pc, const Rect& r) override;
@@ -25,7 +25,7 @@ public:
     FontSpec font;
     int rowHeight = 16;
 
-private:
+  private:
     std::vector<std::string> items_;
     std::vector<TextCache> rows_;
 };

@@ -8,7 +8,7 @@ enum class Bevel { None, Raised, Lowered };
 
 // A rectangle of its own colour that holds other controls.
 class Panel : public Control {
-public:
+  public:
     using Control::Control;
     bool windowed() const override { return true; }
     void paint(PaintContext& pc, const Rect& r) override;
@@ -19,7 +19,7 @@ public:
     FontSpec font;
     Color fontColor = colors::text;
 
-private:
+  private:
     TextCache captionText_;
 };
 

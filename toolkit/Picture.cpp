@@ -39,7 +39,8 @@ Picture Picture::fromPng(std::span<const unsigned char> bytes) {
             // Pictures are drawn opaque or colour-keyed; a fully clear pixel
             // of an icon keeps its alpha, everything else is made solid.
             Pixel p = src[x];
-            px[std::size_t(y) * argb->w + x] = (p >> 24) == 0 ? (p & 0x00FFFFFFu) : (p | 0xFF000000u);
+            px[std::size_t(y) * argb->w + x] =
+                (p >> 24) == 0 ? (p & 0x00FFFFFFu) : (p | 0xFF000000u);
         }
     }
     SDL_UnlockSurface(argb);
@@ -50,9 +51,9 @@ Picture Picture::fromPng(std::span<const unsigned char> bytes) {
 
 void Picture::savePng(const std::string& path) const {
     if (empty()) throw std::runtime_error("cannot save an empty picture");
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Pixel*>(data_->pixels.data()),
-                                                        width(), height(), 32, width() * 4,
-                                                        SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Pixel*>(data_->pixels.data()), width(),
+                                           height(), 32, width() * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!s) throw std::runtime_error(SDL_GetError());
     int rc = IMG_SavePNG(s, path.c_str());
     SDL_FreeSurface(s);

@@ -13,7 +13,7 @@ namespace tk {
 // the pixels: assigning a picture to a sprite costs no allocation, yet
 // behaves like a copy because nobody can alter the source through it.
 class Picture {
-public:
+  public:
     Picture() = default;
     Picture(int width, int height, std::vector<Pixel> pixels);
     static Picture filled(int width, int height, Color c);
@@ -31,7 +31,7 @@ public:
 
     void savePng(const std::string& path) const;
 
-private:
+  private:
     struct Data {
         int width = 0, height = 0;
         Pixel key = 0;

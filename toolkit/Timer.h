@@ -11,7 +11,7 @@ class Application;
 // has changes nothing; a change of either starts the countdown afresh from
 // the full interval. Events never pile up: a late timer fires once.
 class Timer {
-public:
+  public:
     Timer(Application& app, std::string name, int intervalMs, bool enabled);
     ~Timer();
     Timer(const Timer&) = delete;
@@ -28,7 +28,7 @@ public:
 
     std::function<void()> onTimer;
 
-private:
+  private:
     friend class Application;
     void restart();
     Application& app_;

@@ -8,23 +8,56 @@ using namespace world;
 void TMainForm::FormKeyDown(int key, tk::ShiftState) {
     // Letters come as their key codes, so Shift and Caps Lock change nothing.
     switch (key) {
-    case 27: Quit1Click(); return;
-    case 117: Quit1Click(); return;
-    case 112: RedWorm1Click(); return;
-    case 113: BlueWorm1Click(); return;
-    case 114: FruitWorm1Click(); return;
-    case 115: Twoplayer1Click(); return;
-    case 116: ImagehelpClick(); return;
-    case 37: TurnPlayer1(dirLeft); return;
-    case 38: TurnPlayer1(dirUp); return;
-    case 39: TurnPlayer1(dirRight); return;
-    case 40: TurnPlayer1(dirDown); return;
-    case 90: TurnPlayer2(dirLeft); return;
-    case 83: TurnPlayer2(dirUp); return;
-    case 67: TurnPlayer2(dirRight); return;
-    case 88: TurnPlayer2(dirDown); return;
-    case 80: TogglePause(); return;
-    default: return;
+    case 27:
+        Quit1Click();
+        return;
+    case 117:
+        Quit1Click();
+        return;
+    case 112:
+        RedWorm1Click();
+        return;
+    case 113:
+        BlueWorm1Click();
+        return;
+    case 114:
+        FruitWorm1Click();
+        return;
+    case 115:
+        Twoplayer1Click();
+        return;
+    case 116:
+        ImagehelpClick();
+        return;
+    case 37:
+        TurnPlayer1(dirLeft);
+        return;
+    case 38:
+        TurnPlayer1(dirUp);
+        return;
+    case 39:
+        TurnPlayer1(dirRight);
+        return;
+    case 40:
+        TurnPlayer1(dirDown);
+        return;
+    case 90:
+        TurnPlayer2(dirLeft);
+        return;
+    case 83:
+        TurnPlayer2(dirUp);
+        return;
+    case 67:
+        TurnPlayer2(dirRight);
+        return;
+    case 88:
+        TurnPlayer2(dirDown);
+        return;
+    case 80:
+        TogglePause();
+        return;
+    default:
+        return;
     }
 }
 
@@ -58,4 +91,6 @@ void TMainForm::ImagehelpClick() {
     setFocus(Buttonhelp);
 }
 
-void TMainForm::ButtonhelpClick() { Panelhelp->hide(); }
+void TMainForm::ButtonhelpClick() {
+    Panelhelp->hide();
+}

@@ -89,8 +89,12 @@ void TMainForm::SetupBoard() {
         s.setTop(-41);
         s.hide();
         switch (W.GameMode) {
-        case gmRedWorm: s.setPicture(pic(Pic::Svans)); break;
-        case gmBlueWorm: s.setPicture(pic(Pic::Svans2)); break;
+        case gmRedWorm:
+            s.setPicture(pic(Pic::Svans));
+            break;
+        case gmBlueWorm:
+            s.setPicture(pic(Pic::Svans2));
+            break;
         case gmFruitWorm: {
             const int r = W.Random(10);
             s.setPicture(W.Foods[r].Sprite->picture());
@@ -102,7 +106,8 @@ void TMainForm::SetupBoard() {
                 W.Worm2[k].Sprite->setPicture(pic(k % 2 == 0 ? Pic::Svans2 : Pic::Svans4));
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
 
@@ -121,10 +126,17 @@ void TMainForm::SetupBoard() {
         o.Heading = 0;
         s.hide();
         switch (o.Kind) {
-        case 2: s.setPicture(pic(Pic::HinderBild3)); break;
-        case 3: s.setPicture(pic(Pic::HinderBild5)); break;
-        case 4: s.setPicture(pic(Pic::Hinderbild6)); break;
-        default: break;
+        case 2:
+            s.setPicture(pic(Pic::HinderBild3));
+            break;
+        case 3:
+            s.setPicture(pic(Pic::HinderBild5));
+            break;
+        case 4:
+            s.setPicture(pic(Pic::Hinderbild6));
+            break;
+        default:
+            break;
         }
         int left = W.Random(width - 20);
         int top = W.Random(height - 20);
@@ -135,11 +147,21 @@ void TMainForm::SetupBoard() {
         if (o.Kind == 1) {
             o.Heading = W.Random(8) + 1;
             switch (o.Heading) {
-            case 1: s.setTop(height - 20), s.setPicture(pic(Pic::HinderBild9)); break;
-            case 2: s.setLeft(0), s.setPicture(pic(Pic::HinderBild)); break;
-            case 3: s.setTop(0), s.setPicture(pic(Pic::HinderBild11)); break;
-            case 4: s.setLeft(width - 20), s.setPicture(pic(Pic::HinderBild13)); break;
-            default: s.setPicture(pic(Pic::HinderBild)); break;
+            case 1:
+                s.setTop(height - 20), s.setPicture(pic(Pic::HinderBild9));
+                break;
+            case 2:
+                s.setLeft(0), s.setPicture(pic(Pic::HinderBild));
+                break;
+            case 3:
+                s.setTop(0), s.setPicture(pic(Pic::HinderBild11));
+                break;
+            case 4:
+                s.setLeft(width - 20), s.setPicture(pic(Pic::HinderBild13));
+                break;
+            default:
+                s.setPicture(pic(Pic::HinderBild));
+                break;
             }
         }
     }

@@ -7,13 +7,13 @@ namespace world {
 // Seeded once, from the application's clock, so a run on a manual clock is
 // repeatable.
 class RandomGenerator {
-public:
+  public:
     explicit RandomGenerator(std::uint64_t seed = 0) { seed_with(seed); }
     void seed_with(std::uint64_t seed);
     std::int32_t operator()(std::int32_t n);
     std::uint64_t next();
 
-private:
+  private:
     std::uint64_t s_[2] = {0, 0};
 };
 

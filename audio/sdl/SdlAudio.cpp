@@ -23,7 +23,7 @@ constexpr int kOutputRate = 44100;
 constexpr Uint16 kCallbackFrames = 512;
 
 class SdlBackend final : public MixingBackend {
-public:
+  public:
     SdlBackend() : MixingBackend(kOutputRate) {}
     ~SdlBackend() override {
         if (device_ != 0) SDL_CloseAudioDevice(device_);
@@ -57,21 +57,22 @@ public:
         return true;
     }
 
-protected:
+  protected:
     void lock() override { SDL_LockAudioDevice(device_); }
     void unlock() override { SDL_UnlockAudioDevice(device_); }
 
-private:
+  private:
     static void SDLCALL callback(void* self, Uint8* stream, int length) {
         auto* samples = reinterpret_cast<std::int16_t*>(stream);
-        static_cast<SdlBackend*>(self)->mix({samples, static_cast<std::size_t>(length) / sizeof(std::int16_t)});
+        static_cast<SdlBackend*>(self)->mix(
+            {samples, static_cast<std::size_t>(length) / sizeof(std::int16_t)});
     }
 
     bool initialized_ = false;
     SDL_AudioDeviceID device_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Backend> openSdlAudio(std::string& whyNot) {
     auto backend = std::make_unique<SdlBackend>();
@@ -79,4 +80,4 @@ std::unique_ptr<Backend> openSdlAudio(std::string& whyNot) {
     return backend;
 }
 
-}  // namespace audio
+} // namespace audio

@@ -12,4 +12,4 @@ namespace audio {
 // output can be opened (no device, no sound server, SDL audio failing).
 std::unique_ptr<Backend> openSdlAudio(std::string& whyNot);
 
-}  // namespace audio
+} // namespace audio

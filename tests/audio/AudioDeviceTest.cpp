@@ -13,7 +13,7 @@ namespace {
 using namespace audio::testing;
 
 class AudioDeviceTest : public ::testing::Test {
-protected:
+  protected:
     std::int64_t now = 0;
     std::shared_ptr<TestBackend> backend = std::make_shared<TestBackend>([this] { return now; });
     AudioDevice device{backend};
@@ -33,8 +33,9 @@ TEST_F(AudioDeviceTest, InitializeFiresOnceWhenTheFirstBuffersAreMade) {
     device.setSoundLibrary(smallBank());
     device.setSoundLibrary(smallBank());
     EXPECT_EQ(fired, 1);
-    EXPECT_EQ(backend->recordStrings(), (std::vector<std::string>{"rebuild", "duplicate Slurp#0", "duplicate Slurp#1",
-                                                                  "duplicate Slurp#2", "rebuild", "rebuild"}));
+    EXPECT_EQ(backend->recordStrings(),
+              (std::vector<std::string>{"rebuild", "duplicate Slurp#0", "duplicate Slurp#1",
+                                        "duplicate Slurp#2", "rebuild", "rebuild"}));
 }
 
 TEST_F(AudioDeviceTest, ARebuildWithoutAHandlerStillCountsAsTheFirst) {
@@ -60,7 +61,8 @@ TEST_F(AudioDeviceTest, ABadIndexThrowsWithAMessage) {
             device.buffer(n);
             ADD_FAILURE() << n << " accepted";
         } catch (const std::out_of_range& e) {
-            EXPECT_NE(std::string(e.what()).find("buffer " + std::to_string(n)), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("buffer " + std::to_string(n)), std::string::npos)
+                << e.what();
         }
     }
 }
@@ -75,7 +77,9 @@ TEST_F(AudioDeviceTest, ABankOfADifferentSizeReplacesTheOldOne) {
     EXPECT_THROW(device.buffer(1), std::out_of_range);
 }
 
-TEST_F(AudioDeviceTest, ANullBackendIsRefused) { EXPECT_THROW(AudioDevice(nullptr), std::invalid_argument); }
+TEST_F(AudioDeviceTest, ANullBackendIsRefused) {
+    EXPECT_THROW(AudioDevice(nullptr), std::invalid_argument);
+}
 
 TEST_F(AudioDeviceTest, RecordsNameTheBufferOrCopyAndTheOperation) {
     device.setSoundLibrary(smallBank());
@@ -89,8 +93,9 @@ TEST_F(AudioDeviceTest, RecordsNameTheBufferOrCopyAndTheOperation) {
     copy.play();
     second.replay();
     { SoundBuffer gone = std::move(second); }
-    EXPECT_EQ(backend->recordStrings(), (std::vector<std::string>{"replay Masken", "play Masken", "stop Hit_i",
-                                                                  "play Slurp#0", "replay Slurp#1", "release Slurp#1"}));
+    EXPECT_EQ(backend->recordStrings(),
+              (std::vector<std::string>{"replay Masken", "play Masken", "stop Hit_i",
+                                        "play Slurp#0", "replay Slurp#1", "release Slurp#1"}));
     ASSERT_EQ(backend->records().size(), 6u);
     EXPECT_EQ(backend->records()[3], (SoundRecord{"Slurp", 0, SoundOp::Play}));
     EXPECT_EQ(backend->records()[0], (SoundRecord{"Masken", -1, SoundOp::Replay}));
@@ -119,5 +124,5 @@ TEST_F(AudioDeviceTest, ACopyOutlivesItsDevice) {
     EXPECT_EQ(copy.position(), 8820);
 }
 
-}  // namespace
-}  // namespace audio
+} // namespace
+} // namespace audio

@@ -26,14 +26,15 @@ TEST(Mixer, SixteenBitStereoAtTheOutputRatePassesUnchanged) {
     std::vector<MixVoice> voices{mixVoiceFor(s, 44100)};
     voices[0].playing = true;
     const auto out = mixFrames(voices, 4);
-    EXPECT_EQ(out, (std::vector<std::int16_t>{1000, -2000, 1000, -2000, 1000, -2000, -29491, 29491}));
+    EXPECT_EQ(out,
+              (std::vector<std::int16_t>{1000, -2000, 1000, -2000, 1000, -2000, -29491, 29491}));
 }
 
 TEST(Mixer, ElevenKilohertzEightBitMonoAdvancesAQuarterFramePerOutputFrame) {
     // 8-bit 128 is silence; each step of 64 is a quarter of full scale.
     const Sound s = makeSound("Hit_i", mono8(11025), std::vector<std::uint8_t>{128, 192, 64, 128});
     std::vector<MixVoice> voices{mixVoiceFor(s, 44100)};
-    EXPECT_EQ(voices[0].step, std::uint64_t(1) << 30);  // 0.25
+    EXPECT_EQ(voices[0].step, std::uint64_t(1) << 30); // 0.25
     voices[0].playing = true;
 
     const auto out = mixFrames(voices, 8);
@@ -64,7 +65,8 @@ TEST(Mixer, PositionAfterManyFramesMatchesTheRateRatio) {
 }
 
 TEST(Mixer, VolumeAndPanScaleEachSide) {
-    const Sound s = makeSound("Speed_re", stereo16(), stereo16Frames(20000, 20000, 1), -1000, -2000);
+    const Sound s =
+        makeSound("Speed_re", stereo16(), stereo16Frames(20000, 20000, 1), -1000, -2000);
     std::vector<MixVoice> voices{mixVoiceFor(s, 44100)};
     voices[0].playing = true;
     const auto out = mixFrames(voices, 1);
@@ -110,7 +112,7 @@ TEST(Mixer, StoppedVoicesAreNotMixedAndKeepTheirPlace) {
 }
 
 TEST(Mixer, LongOutputSpansManyInternalBlocks) {
-    const Sound s = makeSound("sunfun", mono8(22050), 100000, 160);  // 8192 after conversion
+    const Sound s = makeSound("sunfun", mono8(22050), 100000, 160); // 8192 after conversion
     std::vector<MixVoice> voices{mixVoiceFor(s, 44100)};
     voices[0].playing = true;
     const auto out = mixFrames(voices, 1000);
@@ -122,8 +124,8 @@ TEST(SoftClip, LeavesQuietSumsAloneAndBendsLoudOnesBelowFullScale) {
     const struct {
         float sum;
         std::int16_t out;
-    } exact[] = {{0.0f, 0}, {0.5f, 16384}, {-0.5f, -16384}, {0.9f, 29491}, {-0.9f, -29491}, {3.0f, 32767},
-                 {-3.0f, -32768}};
+    } exact[] = {{0.0f, 0},       {0.5f, 16384}, {-0.5f, -16384}, {0.9f, 29491},
+                 {-0.9f, -29491}, {3.0f, 32767}, {-3.0f, -32768}};
     for (const auto& c : exact) EXPECT_EQ(softClip(c.sum), c.out) << c.sum;
 
     // Over the knee the curve still rises, stays below full scale, and is
@@ -149,5 +151,5 @@ TEST(SoftClip, TwoFullScaleSoundsSaturateInsteadOfWrappingAround) {
     }
 }
 
-}  // namespace
-}  // namespace audio
+} // namespace
+} // namespace audio

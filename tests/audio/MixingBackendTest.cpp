@@ -1,7 +1,7 @@
 // The mixing backend as the real output uses it: what is heard, not only
 // where the positions stand.
-#include "audio/AudioDevice.h"
 #include "audio/MixingBackend.h"
+#include "audio/AudioDevice.h"
 
 #include "AudioTestSupport.h"
 
@@ -17,14 +17,14 @@ using namespace audio::testing;
 
 SoundLibrary toneBank(std::int16_t slurpLeft, std::int16_t slurpRight) {
     SoundLibrary lib;
-    lib.add(makeSound("Hit_i", mono8(11025), 3584, 192));                            // 16384 on both sides
-    lib.add(makeSound("Bikebell", mono8(22050), 30720, 64, -2000));                   // -16384 at 0.1
+    lib.add(makeSound("Hit_i", mono8(11025), 3584, 192));           // 16384 on both sides
+    lib.add(makeSound("Bikebell", mono8(22050), 30720, 64, -2000)); // -16384 at 0.1
     lib.add(makeSound("Slurp", stereo16(), stereo16Frames(slurpLeft, slurpRight, 20179)));
     return lib;
 }
 
 class MixingBackendTest : public ::testing::Test {
-protected:
+  protected:
     MixingBackendTest() { device.setSoundLibrary(toneBank(1000, -3000)); }
 
     std::shared_ptr<ManualMixer> mixer = std::make_shared<ManualMixer>();
@@ -38,7 +38,9 @@ void expectEveryFrame(const std::vector<std::int16_t>& out, int left, int right)
     }
 }
 
-TEST_F(MixingBackendTest, NothingPlayingIsSilence) { expectEveryFrame(mixer->pull(1000), 0, 0); }
+TEST_F(MixingBackendTest, NothingPlayingIsSilence) {
+    expectEveryFrame(mixer->pull(1000), 0, 0);
+}
 
 TEST_F(MixingBackendTest, EachBufferIsHeardAtItsVolume) {
     const struct {
@@ -142,5 +144,5 @@ TEST(MixingBackend, RefusesAnOutputRateThatIsNotPositive) {
     EXPECT_THROW(Bad{}, std::invalid_argument);
 }
 
-}  // namespace
-}  // namespace audio
+} // namespace
+} // namespace audio

@@ -18,14 +18,14 @@ namespace {
 using namespace audio::testing;
 
 class Rig {
-public:
+  public:
     virtual ~Rig() = default;
     virtual std::shared_ptr<Backend> backend() = 0;
     virtual void advance(int ms) = 0;
 };
 
 class ClockRig : public Rig {
-public:
+  public:
     explicit ClockRig(bool recording) {
         MillisecondClock clock = [this] { return now_; };
         if (recording)
@@ -36,17 +36,17 @@ public:
     std::shared_ptr<Backend> backend() override { return backend_; }
     void advance(int ms) override { now_ += ms; }
 
-private:
+  private:
     std::int64_t now_ = 1000000;
     std::shared_ptr<Backend> backend_;
 };
 
 class MixRig : public Rig {
-public:
+  public:
     std::shared_ptr<Backend> backend() override { return mixer_; }
     void advance(int ms) override { mixer_->pull(static_cast<std::size_t>(ms) * 44100 / 1000); }
 
-private:
+  private:
     std::shared_ptr<ManualMixer> mixer_ = std::make_shared<ManualMixer>();
 };
 
@@ -56,8 +56,10 @@ struct RigKind {
 };
 
 class SoundBufferTest : public ::testing::TestWithParam<RigKind> {
-protected:
-    SoundBufferTest() : rig(GetParam().make()), device(rig->backend()) { device.setSoundLibrary(smallBank()); }
+  protected:
+    SoundBufferTest() : rig(GetParam().make()), device(rig->backend()) {
+        device.setSoundLibrary(smallBank());
+    }
 
     std::unique_ptr<Rig> rig;
     AudioDevice device;
@@ -127,7 +129,8 @@ TEST_P(SoundBufferTest, PlaysForItsOwnLength) {
         int buffer;
         int ms;
         bool playing;
-    } cases[] = {{0, 320, true}, {0, 360, false}, {2, 440, true}, {2, 480, false}, {1, 960, true}, {1, 1000, false}};
+    } cases[] = {{0, 320, true},  {0, 360, false}, {2, 440, true},
+                 {2, 480, false}, {1, 960, true},  {1, 1000, false}};
     for (const auto& c : cases) {
         SoundBuffer& b = device.buffer(c.buffer);
         b.replay();
@@ -221,5 +224,5 @@ INSTANTIATE_TEST_SUITE_P(
                       RigKind{"Mixing", [] { return std::unique_ptr<Rig>(new MixRig); }}),
     [](const ::testing::TestParamInfo<RigKind>& info) { return std::string(info.param.name); });
 
-}  // namespace
-}  // namespace audio
+} // namespace
+} // namespace audio

@@ -50,5 +50,5 @@ TEST(Sound, FramesCountWholeFramesOnly) {
     EXPECT_EQ(makeSound("s", mono8(11025), std::vector<std::uint8_t>(13713)).frames(), 13713);
 }
 
-}  // namespace
-}  // namespace audio
+} // namespace
+} // namespace audio

@@ -69,16 +69,22 @@ TEST(Wav, RejectsBadFilesWithAClearMessage) {
     const std::vector<Case> cases{
         {"empty", {}, "too short"},
         {"header cut", std::vector<std::uint8_t>(good.begin(), good.begin() + 10), "too short"},
-        {"wrong tag", WavBuilder().fmt(1, 11025, 8).chunk("data", data8).bytes("RIFX"), "not \"RIFF\""},
-        {"wrong form", WavBuilder().fmt(1, 11025, 8).chunk("data", data8).bytes("RIFF", "AVI "), "not \"WAVE\""},
+        {"wrong tag", WavBuilder().fmt(1, 11025, 8).chunk("data", data8).bytes("RIFX"),
+         "not \"RIFF\""},
+        {"wrong form", WavBuilder().fmt(1, 11025, 8).chunk("data", data8).bytes("RIFF", "AVI "),
+         "not \"WAVE\""},
         {"data cut short", truncated, "truncated"},
         {"no format", WavBuilder().chunk("data", data8).bytes(), "no format chunk"},
         {"no data", WavBuilder().fmt(1, 11025, 8).bytes(), "no data chunk"},
         {"compressed", WavBuilder().fmt(1, 11025, 4, 2).chunk("data", data8).bytes(), "not PCM"},
-        {"24-bit", WavBuilder().fmt(1, 11025, 24).chunk("data", data8).bytes(), "unsupported WAV format"},
-        {"six channels", WavBuilder().fmt(6, 11025, 16).chunk("data", data8).bytes(), "unsupported WAV format"},
-        {"block align", WavBuilder().fmt(2, 44100, 16, 1, 2).chunk("data", data8).bytes(), "block align"},
-        {"short format", WavBuilder().chunk("fmt ", {1, 0, 1, 0}).chunk("data", data8).bytes(), "format chunk"},
+        {"24-bit", WavBuilder().fmt(1, 11025, 24).chunk("data", data8).bytes(),
+         "unsupported WAV format"},
+        {"six channels", WavBuilder().fmt(6, 11025, 16).chunk("data", data8).bytes(),
+         "unsupported WAV format"},
+        {"block align", WavBuilder().fmt(2, 44100, 16, 1, 2).chunk("data", data8).bytes(),
+         "block align"},
+        {"short format", WavBuilder().chunk("fmt ", {1, 0, 1, 0}).chunk("data", data8).bytes(),
+         "format chunk"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -93,5 +99,5 @@ TEST(Wav, RejectsBadFilesWithAClearMessage) {
     }
 }
 
-}  // namespace
-}  // namespace audio
+} // namespace
+} // namespace audio

@@ -122,18 +122,21 @@ TEST(Collision, AHeadMeetsAnObstacleBeforeTheObstacleMovesForPlayerOneAndAfterFo
     for (const Case& c : cases) {
         Board b(c.mode, 2);
         b.head1({100, 20}, dirRight);
-        if (c.player == 1) b.head1(cell, dirRight);
-        else b.head2(cell, dirLeft);
+        if (c.player == 1)
+            b.head1(cell, dirRight);
+        else
+            b.head2(cell, dirLeft);
         const bool drifter = c.obstacle >= DrifterStays;
-        Board::obstacle(b.w().Obstacles[0], drifter ? 1 : 2, c.obstacle == DrifterStepsOnto ? below : cell,
-                        c.obstacle != HiddenStone);
+        Board::obstacle(b.w().Obstacles[0], drifter ? 1 : 2,
+                        c.obstacle == DrifterStepsOnto ? below : cell, c.obstacle != HiddenStone);
         b.w().random.seed_with(seedWhereDrifterSteps(c.obstacle >= DrifterStepsAway));
         b.tick();
         EXPECT_EQ(b.crashed(), c.crash) << c.what;
         EXPECT_EQ(b.count("replay Hit_i"), c.crash ? 1 : 0) << c.what;
         EXPECT_EQ(b.w().Lives, c.crash ? 3 : 4) << c.what;
         if (c.obstacle == DrifterStepsOnto || c.obstacle == DrifterStepsAway) {
-            EXPECT_EQ(b.w().Obstacles[0].Sprite->top(), c.obstacle == DrifterStepsOnto ? 300 : 280) << c.what;
+            EXPECT_EQ(b.w().Obstacles[0].Sprite->top(), c.obstacle == DrifterStepsOnto ? 300 : 280)
+                << c.what;
         }
         if (c.crash) continue;
         b.tick(); // the head has moved on: nothing is found later either

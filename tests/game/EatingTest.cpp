@@ -204,9 +204,10 @@ TEST(Eating, EachFoodIsWorthThePointsOfItsLevel) {
         int level, points;
     };
     const Case cases[] = {
-        {1, 10},  {2, 10},  {3, 10},  {4, 20},  {5, 20},  {6, 30},  {7, 30},  {8, 40},  {9, 40},
-        {10, 50}, {11, 50}, {12, 60}, {13, 60}, {14, 70}, {15, 70}, {16, 80}, {17, 80}, {18, 90},
-        {19, 90}, {20, 100}, {21, 100}, {22, 100}, {23, 100}, {24, 100}, {25, 100},
+        {1, 10},   {2, 10},   {3, 10},   {4, 20},   {5, 20},  {6, 30},   {7, 30},
+        {8, 40},   {9, 40},   {10, 50},  {11, 50},  {12, 60}, {13, 60},  {14, 70},
+        {15, 70},  {16, 80},  {17, 80},  {18, 90},  {19, 90}, {20, 100}, {21, 100},
+        {22, 100}, {23, 100}, {24, 100}, {25, 100},
     };
     Board b;
     for (const Case& c : cases) {
@@ -217,7 +218,8 @@ TEST(Eating, EachFoodIsWorthThePointsOfItsLevel) {
         b.tick();
         EXPECT_EQ(b.w().Score, 1000 + c.points) << "level " << c.level;
         EXPECT_EQ(b.form.Tio->caption(), std::to_string(c.points)) << "level " << c.level;
-        EXPECT_EQ(b.form.PoangText->caption(), std::to_string(1000 + c.points)) << "level " << c.level;
+        EXPECT_EQ(b.form.PoangText->caption(), std::to_string(1000 + c.points))
+            << "level " << c.level;
         EXPECT_TRUE(b.form.Tio->visible());
     }
 }
@@ -241,12 +243,14 @@ TEST(Eating, AMealOfPlayerTwoScoresAndThePopupRisesFromPlayerOnesHead) {
 TEST(Eating, ThePopupRisesTenPixelsATickAndGoesInTheEleventh) {
     struct Case {
         const char* what;
-        int secondMealAt; // the tick of a further meal, or -1
+        int secondMealAt;      // the tick of a further meal, or -1
         std::vector<int> tops; // Tio's top after each tick while shown
     };
     const Case cases[] = {
         {"one meal", -1, {20, 10, 0, -10, -20, -30, -40, -50, -60, -70, -80}},
-        {"a further meal at tick 4", 4, {20, 10, 0, -10, 20, 10, 0, -10, -20, -30, -40, -50, -60, -70, -80}},
+        {"a further meal at tick 4",
+         4,
+         {20, 10, 0, -10, 20, 10, 0, -10, -20, -30, -40, -50, -60, -70, -80}},
     };
     for (const Case& c : cases) {
         Board b;
@@ -271,7 +275,8 @@ TEST(Eating, ThePopupRisesTenPixelsATickAndGoesInTheEleventh) {
         }
         EXPECT_EQ(tops, c.tops) << c.what;
         EXPECT_EQ(hiddenAt, int(c.tops.size())) << c.what;
-        EXPECT_EQ(b.form.Tio->left(), c.secondMealAt < 0 ? 120 : 120 + 20 * c.secondMealAt) << c.what;
+        EXPECT_EQ(b.form.Tio->left(), c.secondMealAt < 0 ? 120 : 120 + 20 * c.secondMealAt)
+            << c.what;
         EXPECT_EQ(b.form.Tio->caption(), c.secondMealAt < 0 ? "10" : "100") << c.what;
     }
 }
@@ -282,11 +287,11 @@ TEST(Eating, EachTwinkleDrawPicksOneFoodAndOneOfItsPictures) {
         Pic picture;
     };
     const Case cases[] = {
-        {0, 1, Pic::p11},   {1, 1, Pic::P21},   {2, 2, Pic::p12},   {3, 2, Pic::p22},
-        {4, 3, Pic::p13},   {5, 3, Pic::p23},   {6, 4, Pic::p14},   {7, 4, Pic::p24},
-        {8, 5, Pic::p15},   {9, 5, Pic::p25},   {10, 6, Pic::p16},  {11, 6, Pic::p26},
-        {12, 7, Pic::p17},  {13, 7, Pic::p27},  {14, 8, Pic::p18},  {15, 8, Pic::p28},
-        {16, 9, Pic::p19},  {17, 9, Pic::p29},  {18, 10, Pic::p20}, {19, 10, Pic::p30},
+        {0, 1, Pic::p11},  {1, 1, Pic::P21},  {2, 2, Pic::p12},   {3, 2, Pic::p22},
+        {4, 3, Pic::p13},  {5, 3, Pic::p23},  {6, 4, Pic::p14},   {7, 4, Pic::p24},
+        {8, 5, Pic::p15},  {9, 5, Pic::p25},  {10, 6, Pic::p16},  {11, 6, Pic::p26},
+        {12, 7, Pic::p17}, {13, 7, Pic::p27}, {14, 8, Pic::p18},  {15, 8, Pic::p28},
+        {16, 9, Pic::p19}, {17, 9, Pic::p29}, {18, 10, Pic::p20}, {19, 10, Pic::p30},
     };
     Board b;
     for (const Case& c : cases) {
@@ -294,7 +299,8 @@ TEST(Eating, EachTwinkleDrawPicksOneFoodAndOneOfItsPictures) {
         b.w().random.seed_with(seedDrawing(20, c.r));
         b.form.TwinkleFood();
         for (int j = 1; j <= 10; ++j)
-            EXPECT_TRUE(b.food(j).picture().sameAs(b.form.pic(j == c.food ? c.picture : Pic::Svans)))
+            EXPECT_TRUE(
+                b.food(j).picture().sameAs(b.form.pic(j == c.food ? c.picture : Pic::Svans)))
                 << "draw " << c.r << " food " << j;
     }
 }

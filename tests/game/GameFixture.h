@@ -20,9 +20,10 @@
 namespace testing_game {
 
 class ScoreFolder {
-public:
+  public:
     ScoreFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vindle-game-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "vindle-game-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
         path_ = pattern;
     }
@@ -32,7 +33,7 @@ public:
     }
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -69,7 +70,9 @@ struct Game {
         app.click(form.Panelspel->left() + x, form.Panelspel->top() + y);
     }
     // Runs exactly one tick of the game, as MainTimer would.
-    void tick() { app.dispatch([&] { form.MainTimerTimer(); }); }
+    void tick() {
+        app.dispatch([&] { form.MainTimerTimer(); });
+    }
 
     tk::Canvas& render() {
         app.render(canvas);

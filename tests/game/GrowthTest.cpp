@@ -64,10 +64,10 @@ TEST(Growth, EachWormGrowsUpToItsPool) {
         std::int32_t mode, from, afterOne, afterTwo;
     };
     const Case cases[] = {
-        {gmRedWorm, 2, 3, 4},         {gmRedWorm, 98, 99, 100},     {gmRedWorm, 99, 100, 100},
-        {gmRedWorm, 100, 100, 100},   {gmBlueWorm, 99, 100, 100},   {gmFruitWorm, 99, 100, 100},
-        {gmIdle, 2, 3, 4},            {gmIdle, 99, 100, 100},       {gmTwoPlayer, 10, 11, 12},
-        {gmTwoPlayer, 48, 49, 50},    {gmTwoPlayer, 49, 50, 50},    {gmTwoPlayer, 50, 50, 50},
+        {gmRedWorm, 2, 3, 4},       {gmRedWorm, 98, 99, 100},   {gmRedWorm, 99, 100, 100},
+        {gmRedWorm, 100, 100, 100}, {gmBlueWorm, 99, 100, 100}, {gmFruitWorm, 99, 100, 100},
+        {gmIdle, 2, 3, 4},          {gmIdle, 99, 100, 100},     {gmTwoPlayer, 10, 11, 12},
+        {gmTwoPlayer, 48, 49, 50},  {gmTwoPlayer, 49, 50, 50},  {gmTwoPlayer, 50, 50, 50},
     };
     for (const Case& c : cases) {
         Growth g;
@@ -85,9 +85,9 @@ TEST(Growth, TheLevelSetsTheNextInterval) {
         std::int32_t level, interval;
     };
     const Case cases[] = {
-        {0, 120},   {1, 3000},  {2, 2500},  {3, 2000},  {4, 1500},   {5, 1000},   {6, 800},
-        {7, 600},   {8, 500},   {9, 400},   {10, 300},  {11, 250},   {12, 200},   {13, 150},
-        {14, 120},  {15, 120},  {40, 120},  {-1, 120},
+        {0, 120},  {1, 3000}, {2, 2500}, {3, 2000}, {4, 1500}, {5, 1000},
+        {6, 800},  {7, 600},  {8, 500},  {9, 400},  {10, 300}, {11, 250},
+        {12, 200}, {13, 150}, {14, 120}, {15, 120}, {40, 120}, {-1, 120},
     };
     for (const Case& c : cases) {
         Growth g;
@@ -217,7 +217,7 @@ TEST(Growth, GoesOnUnseenWhileTheTickStands) {
         g.app.dispatch([&] { g.form.LoseLifeOrEndGame(); });
         ASSERT_FALSE(g.form.MainTimer.enabled());
         ASSERT_EQ(g.w().WormLength, 2); // the red board's, or the game over's
-        g.advance(600);                   // 4100, past the event at 4000
+        g.advance(600);                 // 4100, past the event at 4000
         EXPECT_EQ(g.w().WormLength, 3);
         if (c.lives > 1) {
             // The sequence ends with a fresh board at its own length.

@@ -14,8 +14,10 @@ void startGame(Game& g) {
     g.key(tk::vk::F1);
     ASSERT_EQ(g.w().GameMode, gmRedWorm);
     ASSERT_TRUE(g.form.MainTimer.enabled());
-    for (ObstacleSlot& o : g.w().Obstacles) o.Sprite->setLeft(-400), o.Sprite->setTop(-400), o.Kind = 2;
-    for (FoodSlot& f : g.w().Foods) f.Sprite->setLeft(-600), f.Sprite->setTop(-600), f.NeedsPlacement = 0;
+    for (ObstacleSlot& o : g.w().Obstacles)
+        o.Sprite->setLeft(-400), o.Sprite->setTop(-400), o.Kind = 2;
+    for (FoodSlot& f : g.w().Foods)
+        f.Sprite->setLeft(-600), f.Sprite->setTop(-600), f.NeedsPlacement = 0;
 }
 
 // The last life ends on a stone one cell ahead of the head; the game is
@@ -65,7 +67,8 @@ TEST(HighScoreScreen, TheHighlightLightsRankOneFirstAndRunsDownEveryTwoSeconds) 
         g.advance(step == 0 ? 1 : 200);
         ranks.push_back(whiteRank(f));
     }
-    EXPECT_EQ(ranks, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1}));
+    EXPECT_EQ(ranks,
+              (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1}));
     // Between two events nothing moves.
     g.advance(199);
     EXPECT_EQ(whiteRank(f), 1);
@@ -77,11 +80,9 @@ TEST(HighScoreScreen, TheHighlightTakesTheFirstWhiteInItsOrderAndNoneStaysNone) 
         std::vector<int> after; // the white ranks after one event
     };
     const Case cases[] = {
-        {{}, {}},
-        {{4}, {5}},
-        {{10}, {1}},
-        {{3, 7}, {4, 7}},   // rank 3 comes first in the order and moves on
-        {{1, 10}, {1}},     // rank 10 is looked at first: it hands over to rank 1
+        {{}, {}},       {{4}, {5}},
+        {{10}, {1}},    {{3, 7}, {4, 7}}, // rank 3 comes first in the order and moves on
+        {{1, 10}, {1}},                   // rank 10 is looked at first: it hands over to rank 1
     };
     for (const Case& c : cases) {
         Game g;
@@ -132,8 +133,8 @@ TEST(HighScoreScreen, ThePromptBlinksOnlyWhileANameIsDue) {
         shown.push_back(prompt.visible());
     }
     // Sampled at each event and halfway to the next.
-    EXPECT_EQ(shown, (std::vector<bool>{false, false, true, true, false, false, true, true, false, false,
-                                        true, true}));
+    EXPECT_EQ(shown, (std::vector<bool>{false, false, true, true, false, false, true, true, false,
+                                        false, true, true}));
     g.advance(100);
     ASSERT_FALSE(prompt.visible());
     // The name is in: at the next event the prompt is back for good.
@@ -201,8 +202,10 @@ TEST(HighScoreScreen, ANewGameStopsTheTimerAndTheHighlightStaysWhereItWas) {
     g.clickScreen(20, 9); // the red worm's caption on the start strip
     ASSERT_TRUE(f.MainTimer.enabled());
     ASSERT_FALSE(f.HighScoreTimer.enabled());
-    for (ObstacleSlot& o : g.w().Obstacles) o.Sprite->setLeft(-400), o.Sprite->setTop(-400), o.Kind = 2;
-    for (FoodSlot& food : g.w().Foods) food.Sprite->setLeft(-600), food.Sprite->setTop(-600), food.NeedsPlacement = 0;
+    for (ObstacleSlot& o : g.w().Obstacles)
+        o.Sprite->setLeft(-400), o.Sprite->setTop(-400), o.Kind = 2;
+    for (FoodSlot& food : g.w().Foods)
+        food.Sprite->setLeft(-600), food.Sprite->setTop(-600), food.NeedsPlacement = 0;
     g.advance(1000);
     EXPECT_FALSE(f.Label(12).visible());
     EXPECT_EQ(whiteRank(f), rank);
@@ -224,8 +227,10 @@ TEST(HighScoreScreen, KeyPreviewIsOffUntilTheFirstEntryAndOnForGoodAfterIt) {
     g.type("gone");
     g.clickScreen(20, 9); // abandoned from the start strip
     EXPECT_FALSE(f.keyPreview);
-    for (ObstacleSlot& o : g.w().Obstacles) o.Sprite->setLeft(-400), o.Sprite->setTop(-400), o.Kind = 2;
-    for (FoodSlot& food : g.w().Foods) food.Sprite->setLeft(-600), food.Sprite->setTop(-600), food.NeedsPlacement = 0;
+    for (ObstacleSlot& o : g.w().Obstacles)
+        o.Sprite->setLeft(-400), o.Sprite->setTop(-400), o.Kind = 2;
+    for (FoodSlot& food : g.w().Foods)
+        food.Sprite->setLeft(-600), food.Sprite->setTop(-600), food.NeedsPlacement = 0;
     crashWithScore(g, 30);
     g.type("kept");
     EXPECT_FALSE(f.keyPreview);

@@ -29,7 +29,9 @@ const Turn kLetters[] = {
 };
 const std::vector<std::string> kTurnSound{"replay tick"};
 
-bool shows(Game& g, const tk::Image& s, Pic p) { return s.picture().sameAs(g.form.pic(p)); }
+bool shows(Game& g, const tk::Image& s, Pic p) {
+    return s.picture().sameAs(g.form.pic(p));
+}
 
 std::vector<tk::Pixel> screenShot(Game& g) {
     const tk::Canvas& c = g.render();
@@ -42,7 +44,9 @@ struct State {
     std::function<void(Game&)> reach;
     bool blue;
 };
-void startGame(Game& g, int fkey) { g.key(fkey), g.tick(), g.tick(); }
+void startGame(Game& g, int fkey) {
+    g.key(fkey), g.tick(), g.tick();
+}
 void endGame(Game& g) {
     g.w().Score = 0; // too little for the table: the name field stays shut
     g.w().Lives = 1;
@@ -116,8 +120,8 @@ TEST(Keyboard, LettersTurnWorm2) {
 }
 
 TEST(Keyboard, LettersAndPActWithShiftAndCapsLock) {
-    const tk::ShiftState states[] = {{}, {true, false, false, false}, {false, false, false, true},
-                                     {true, false, false, true}};
+    const tk::ShiftState states[] = {
+        {}, {true, false, false, false}, {false, false, false, true}, {true, false, false, true}};
     for (const tk::ShiftState& s : states) {
         SCOPED_TRACE(testing::Message() << "shift " << s.shift << ", caps lock " << s.capsLock);
         Game g;

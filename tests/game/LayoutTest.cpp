@@ -7,7 +7,9 @@ using testing_game::Game;
 
 namespace {
 
-std::uint32_t rgb(const tk::Picture& p, int x, int y) { return p.at(x, y) & 0xFFFFFF; }
+std::uint32_t rgb(const tk::Picture& p, int x, int y) {
+    return p.at(x, y) & 0xFFFFFF;
+}
 
 // How many pixels of a picture drawn opaque at (x, y) of the game screen
 // differ from what is on screen: 0 when the region shows that picture.
@@ -31,7 +33,8 @@ TEST(Layout, TheTitleScreenShowsEachRegionWhereItBelongs) {
     // The top bar's stone where no label or separator stands (x 520..598 is
     // clear of "FOOD LEFT:" and the banner fruit start right of 414...575,
     // so take the strip between the score separator and "Vindle").
-    for (int y = 0; y < 31; ++y) EXPECT_EQ(g.screenPixel(678, 18 + y), rgb(f.pic(Pic::Image161), 678, y)) << y;
+    for (int y = 0; y < 31; ++y)
+        EXPECT_EQ(g.screenPixel(678, 18 + y), rgb(f.pic(Pic::Image161), 678, y)) << y;
     // The black separator under the bar, then the ground from y 52.
     EXPECT_EQ(g.screenPixel(10, 50), 0x000000u);
     for (auto [x, y] : {std::pair{5, 5}, {40, 100}, {790, 530}, {400, 20}})
@@ -136,13 +139,23 @@ TEST(Layout, CaptionsAndLabelsAreTheGamesOwn) {
         const char* caption;
     };
     const Case cases[] = {
-        {&f.Label(3), "LIVES:"},  {f.LevelText, "LEVEL:"}, {&f.Label(2), "FOOD LEFT:"},
-        {&f.Label(4), "Vindle"},  {&f.Label(5), "IV"},     {f.PoangText, "0"},
-        {f.Paus, "Pause"},        {f.Tio, "10"},           {&f.Label(8), "Eat up all eatable food"},
+        {&f.Label(3), "LIVES:"},
+        {f.LevelText, "LEVEL:"},
+        {&f.Label(2), "FOOD LEFT:"},
+        {&f.Label(4), "Vindle"},
+        {&f.Label(5), "IV"},
+        {f.PoangText, "0"},
+        {f.Paus, "Pause"},
+        {f.Tio, "10"},
+        {&f.Label(8), "Eat up all eatable food"},
         {&f.Label(9), "You steer Vindle with the arrow-keys"},
-        {&f.Label(10), "Player two steer with S, Z, X, C"}, {&f.Label(11), "Good Luck!"},
-        {&f.Label(26), "Help"},   {&f.Label(23), "Eat up all eatable food"},
-        {&f.Label(22), "10"},     {&f.Label(13), "1"},     {f.GameOverText, "GAME OVER - LEVEL 1"},
+        {&f.Label(10), "Player two steer with S, Z, X, C"},
+        {&f.Label(11), "Good Luck!"},
+        {&f.Label(26), "Help"},
+        {&f.Label(23), "Eat up all eatable food"},
+        {&f.Label(22), "10"},
+        {&f.Label(13), "1"},
+        {f.GameOverText, "GAME OVER - LEVEL 1"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.label->caption(), c.caption) << c.label->name();
     EXPECT_EQ(f.Buttonhelp->caption, "Close");

@@ -158,7 +158,9 @@ TEST(Lives, ACrashAndAnEmptyFoodPoolInOneTickRunBothInThatOrder) {
     };
     const Case cases[] = {
         {2, false, {"replay Hit_i", "replay Bikebell"}},
-        {1, true, {"replay Hit_i", "replay Speed_re", "stop Masken", "replay sunfun", "replay Bikebell"}},
+        {1,
+         true,
+         {"replay Hit_i", "replay Speed_re", "stop Masken", "replay sunfun", "replay Bikebell"}},
     };
     for (const Case& c : cases) {
         Board b(gmRedWorm, c.lives);
@@ -193,8 +195,8 @@ TEST(Lives, ThePlayfieldLosesARowWithEveryLevelCompletedFromTenOnDownTo200) {
     struct Case {
         int completed, height;
     };
-    const Case cases[] = {{1, 540}, {9, 540},  {10, 520}, {11, 500}, {17, 380}, {25, 220},
-                          {26, 200}, {27, 200}, {30, 200}};
+    const Case cases[] = {{1, 540},  {9, 540},  {10, 520}, {11, 500}, {17, 380},
+                          {25, 220}, {26, 200}, {27, 200}, {30, 200}};
     Board b(gmRedWorm, 4);
     std::size_t next = 0;
     for (int level = 1; level <= 30; ++level) {
@@ -254,7 +256,8 @@ TEST(Lives, TheLivesPicturesShowTheHeadForEveryLifeLeftAndTheGhostsForTheRest) {
             Board b(gmBlueWorm, lives);
             b.w().Worm1[0].Sprite->setVisible(headShown);
             b.tick();
-            b.expectLivesShown(lives, "lives " + std::to_string(lives) + (headShown ? "" : ", head hidden"));
+            b.expectLivesShown(lives, "lives " + std::to_string(lives) +
+                                          (headShown ? "" : ", head hidden"));
         }
     }
 }
@@ -267,7 +270,8 @@ TEST(Lives, TheLivesLeftFollowTheHeadsPicturesAndTurns) {
         b.tick();
         b.expectLivesShown(3, "tick " + std::to_string(t));
         const tk::Picture& fh1 = b.form.FH(1).picture();
-        second.push_back(fh1.sameAs(b.form.pic(Pic::HuvudH2)) || fh1.sameAs(b.form.pic(Pic::HuvudN2)));
+        second.push_back(fh1.sameAs(b.form.pic(Pic::HuvudH2)) ||
+                         fh1.sameAs(b.form.pic(Pic::HuvudN2)));
     }
     EXPECT_EQ(second, (std::vector<bool>{false, false, false, true, true, false, false, true}));
     EXPECT_TRUE(b.looksLike(b.form.FH(1), b.form.pic(Pic::HuvudN2)));
@@ -278,11 +282,13 @@ TEST(Lives, ACrashOfALongSingleWormAlsoHidesSegments51And52) {
         Board b(gmRedWorm, lives);
         b.w().WormLength = 60;
         b.crashNextTick();
-        for (int k = 2; k < 60; ++k) Board::place(b.w().Worm1[k], {20 * (k % 40), 300 + 20 * (k / 40)});
+        for (int k = 2; k < 60; ++k)
+            Board::place(b.w().Worm1[k], {20 * (k % 40), 300 + 20 * (k / 40)});
         b.tick();
         for (int k = 0; k < 60; ++k) {
             const bool hidden = k == 0 || k == 1 || k == 50 || k == 51;
-            EXPECT_EQ(b.w().Worm1[k].Sprite->visible(), !hidden) << "lives " << lives << " slot " << k;
+            EXPECT_EQ(b.w().Worm1[k].Sprite->visible(), !hidden)
+                << "lives " << lives << " slot " << k;
         }
     }
 }

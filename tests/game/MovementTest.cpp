@@ -26,9 +26,9 @@ TEST(Movement, TheHeadWrapsAtAllFourEdges) {
         int height, left, top, dir, left2, top2;
     };
     const Case cases[] = {
-        {540, 780, 20, dirRight, 0, 20}, {540, 0, 20, dirLeft, 780, 20},
-        {540, 100, 0, dirUp, 100, 520},  {540, 100, 520, dirDown, 100, 0},
-        {500, 100, 480, dirDown, 100, 0}, {500, 100, 0, dirUp, 100, 480},
+        {540, 780, 20, dirRight, 0, 20},    {540, 0, 20, dirLeft, 780, 20},
+        {540, 100, 0, dirUp, 100, 520},     {540, 100, 520, dirDown, 100, 0},
+        {500, 100, 480, dirDown, 100, 0},   {500, 100, 0, dirUp, 100, 480},
         {540, 780, 500, dirDown, 780, 520},
     };
     for (const Case& c : cases) {
@@ -47,8 +47,8 @@ TEST(Movement, TheHeadWrapsAtAllFourEdges) {
 TEST(Movement, ATallFruitSegmentWrapsToTheTopOneRowEarly) {
     Board b(gmFruitWorm);
     tk::Image& s = b.seg(1);
-    s.setPicture(b.form.pic(screen::Pic::p13)); // 19 high: like a head
-    s.setPicture(b.form.Pictures.byName("P21"));  // 33 high: the pineapple
+    s.setPicture(b.form.pic(screen::Pic::p13));  // 19 high: like a head
+    s.setPicture(b.form.Pictures.byName("P21")); // 33 high: the pineapple
     ASSERT_EQ(s.height(), 33);
     b.w().Worm1[1].Direction = dirDown;
     s.setLeft(100);
@@ -130,7 +130,8 @@ TEST(Movement, TheHeadPictureAlternatesEverySecondTick) {
         // Board setup shows the first picture; tick 2 keeps it (the phase
         // turns false), tick 4 shows the second, tick 6 the first again.
         EXPECT_EQ(isFirst, (std::vector<bool>{true, true, true, false, false, true, true, false}));
-        EXPECT_EQ(isSecond, (std::vector<bool>{false, false, false, true, true, false, false, true}));
+        EXPECT_EQ(isSecond,
+                  (std::vector<bool>{false, false, false, true, true, false, false, true}));
         if (c.mode == gmTwoPlayer) {
             EXPECT_EQ(p2First, isFirst);
             EXPECT_EQ(p2Second, isSecond);

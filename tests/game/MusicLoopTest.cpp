@@ -12,9 +12,15 @@ namespace {
 // The piece lasts 192.026 s: 4234171 frames at 22050 Hz.
 constexpr std::int64_t kPieceMs = 192026;
 
-audio::SoundBuffer& music(Game& g) { return g.form.Sounds.device().buffer(9); }
-void until(Game& g, std::int64_t t) { g.advance(t - g.clock.nowMs()); }
-std::int64_t framesIn(std::int64_t ms) { return ms * 22050 / 1000; }
+audio::SoundBuffer& music(Game& g) {
+    return g.form.Sounds.device().buffer(9);
+}
+void until(Game& g, std::int64_t t) {
+    g.advance(t - g.clock.nowMs());
+}
+std::int64_t framesIn(std::int64_t ms) {
+    return ms * 22050 / 1000;
+}
 
 long count(const std::vector<std::string>& ops, const std::string& op) {
     return std::count(ops.begin(), ops.end(), op);
@@ -129,7 +135,8 @@ TEST(MusicLoop, SilentThroughAGameAndItsPause) {
 
 TEST(MusicLoop, AMusicEventBeforeTheFirstTickStopsTheMusicOnceMoreAndSwitchesItselfOff) {
     struct Case {
-        std::int64_t newGameAt; // the music event is due at 5000, the first tick 100 ms after the key
+        std::int64_t
+            newGameAt; // the music event is due at 5000, the first tick 100 ms after the key
         long stops;
     };
     for (const Case c : {Case{4950, 2}, Case{3500, 1}}) {
@@ -138,7 +145,8 @@ TEST(MusicLoop, AMusicEventBeforeTheFirstTickStopsTheMusicOnceMoreAndSwitchesIts
         ASSERT_TRUE(music(g).playing());
         g.clearSounds();
         g.key(tk::vk::F1);
-        EXPECT_EQ(g.sounds(), (std::vector<std::string>{"stop sunfun", "replay Masken", "replay Bikebell"}));
+        EXPECT_EQ(g.sounds(),
+                  (std::vector<std::string>{"stop sunfun", "replay Masken", "replay Bikebell"}));
         calmBoard(g);
         g.clearSounds();
         until(g, 5000);

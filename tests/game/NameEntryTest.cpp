@@ -18,8 +18,10 @@ void startGame(Game& g) {
     g.key(tk::vk::F1);
     ASSERT_EQ(g.w().GameMode, gmRedWorm);
     ASSERT_TRUE(g.form.MainTimer.enabled());
-    for (ObstacleSlot& o : g.w().Obstacles) o.Sprite->setLeft(-400), o.Sprite->setTop(-400), o.Kind = 2;
-    for (FoodSlot& f : g.w().Foods) f.Sprite->setLeft(-600), f.Sprite->setTop(-600), f.NeedsPlacement = 0;
+    for (ObstacleSlot& o : g.w().Obstacles)
+        o.Sprite->setLeft(-400), o.Sprite->setTop(-400), o.Kind = 2;
+    for (FoodSlot& f : g.w().Foods)
+        f.Sprite->setLeft(-600), f.Sprite->setTop(-600), f.NeedsPlacement = 0;
 }
 
 // The last life: the worm runs right into a stone laid one cell ahead of
@@ -80,7 +82,9 @@ const std::vector<std::string> kDefaultLines = {"11   p   ", "10   p   ", "9    
                                                 "7    p   ", "6    p   ", "5    p   ", "4    p   ",
                                                 "3    p   ", "2    p   "};
 
-fs::path scoreFile(const Game& g) { return g.folder.path() / "Vindle4.qwe"; }
+fs::path scoreFile(const Game& g) {
+    return g.folder.path() / "Vindle4.qwe";
+}
 
 } // namespace
 
@@ -90,7 +94,8 @@ TEST(NameEntry, OpensOnlyForAScoreAboveTheTenth) {
         bool opens;
     };
     // The default table's tenth score is 2.
-    for (Case c : {Case{2, false}, Case{3, true}, Case{0, false}, Case{-5, false}, Case{25000, true}}) {
+    for (Case c :
+         {Case{2, false}, Case{3, true}, Case{0, false}, Case{-5, false}, Case{25000, true}}) {
         Game g;
         startGame(g);
         g.form.HighText->setText("left over");
@@ -100,7 +105,8 @@ TEST(NameEntry, OpensOnlyForAScoreAboveTheTenth) {
         EXPECT_TRUE(f.HighPanel->visible()) << c.score;
         EXPECT_EQ(f.HighText->text(), "") << c.score;
         EXPECT_EQ(f.HighText->enabled(), c.opens) << c.score;
-        EXPECT_EQ(f.focused(), c.opens ? static_cast<tk::Control*>(f.HighText) : nullptr) << c.score;
+        EXPECT_EQ(f.focused(), c.opens ? static_cast<tk::Control*>(f.HighText) : nullptr)
+            << c.score;
         EXPECT_FALSE(f.keyPreview) << c.score;
         // The tune of a good game starts once the worm's tune is stopped.
         std::vector<std::string> s = g.sounds();
@@ -122,8 +128,8 @@ TEST(NameEntry, DuringTheFirstEntryOnlyTheFieldReceivesKeys) {
     const std::int32_t dir1 = g.w().Direction1, dir2 = g.w().Direction2;
     const tk::Picture head = g.w().Worm1[0].Sprite->picture();
     g.clearSounds();
-    for (int k : {tk::vk::Left, tk::vk::Up, tk::vk::Down, tk::vk::letter('P'), tk::vk::F1, tk::vk::F5,
-                  tk::vk::Escape, tk::vk::F6})
+    for (int k : {tk::vk::Left, tk::vk::Up, tk::vk::Down, tk::vk::letter('P'), tk::vk::F1,
+                  tk::vk::F5, tk::vk::Escape, tk::vk::F6})
         g.key(k);
     g.type("sZcX p");
     EXPECT_EQ(f.HighText->text(), "sZcX p");
@@ -197,13 +203,13 @@ TEST(NameEntry, ScoresGoInAtTheirRank) {
         {"20 goes to the top and drops the 2",
          {{20, "ann"}},
          {20, 11, 10, 9, 8, 7, 6, 5, 4, 3},
-         {"20   p   ann", "11   p   ", "10   p   ", "9    p   ", "8    p   ", "7    p   ", "6    p   ",
-          "5    p   ", "4    p   ", "3    p   "}},
+         {"20   p   ann", "11   p   ", "10   p   ", "9    p   ", "8    p   ", "7    p   ",
+          "6    p   ", "5    p   ", "4    p   ", "3    p   "}},
         {"10 goes below the older 10",
          {{10, "bob"}},
          {11, 10, 10, 9, 8, 7, 6, 5, 4, 3},
-         {"11   p   ", "10   p   ", "10   p   bob", "9    p   ", "8    p   ", "7    p   ", "6    p   ",
-          "5    p   ", "4    p   ", "3    p   "}},
+         {"11   p   ", "10   p   ", "10   p   bob", "9    p   ", "8    p   ", "7    p   ",
+          "6    p   ", "5    p   ", "4    p   ", "3    p   "}},
         {"an empty name ends in p and three spaces",
          {{7, ""}},
          {11, 10, 9, 8, 7, 7, 6, 5, 4, 3},
@@ -301,11 +307,14 @@ TEST(NameEntry, TheGameOverAfterAnAbandonedEntryClosesOrReopensIt) {
         const bool opens = score > g.form.HighScores.scores[9];
         EXPECT_EQ(g.form.HighText->enabled(), opens) << score;
         EXPECT_EQ(g.form.HighText->text(), "") << score;
-        EXPECT_EQ(g.form.focused(), opens ? static_cast<tk::Control*>(g.form.HighText) : nullptr) << score;
+        EXPECT_EQ(g.form.focused(), opens ? static_cast<tk::Control*>(g.form.HighText) : nullptr)
+            << score;
         if (opens) {
             enterName(g, "two");
             EXPECT_EQ(g.form.HighScores.lines[0], "99   p   two");
-            EXPECT_EQ(std::count(g.form.HighScores.scores.begin(), g.form.HighScores.scores.end(), 20), 0);
+            EXPECT_EQ(
+                std::count(g.form.HighScores.scores.begin(), g.form.HighScores.scores.end(), 20),
+                0);
         }
     }
 }
@@ -313,9 +322,9 @@ TEST(NameEntry, TheGameOverAfterAnAbandonedEntryClosesOrReopensIt) {
 TEST(NameEntry, AFailedSaveKeepsTheEntryOpenAndEnterRetriesOnlyTheSave) {
     struct Case {
         const char* what;
-        bool laterEntry;      // key preview already on
-        const char* blocker;  // a non-empty folder where the save needs a file
-        const char* message;  // a part of the text shown
+        bool laterEntry;     // key preview already on
+        const char* blocker; // a non-empty folder where the save needs a file
+        const char* message; // a part of the text shown
     };
     const Case cases[] = {
         {"temporary file cannot be made, first entry", false, "vindle4.$$$", "vindle4.$$$"},
@@ -360,8 +369,11 @@ TEST(NameEntry, AFailedSaveKeepsTheEntryOpenAndEnterRetriesOnlyTheSave) {
         fs::remove_all(blocker);
         g.key(tk::vk::Return);
         EXPECT_EQ(g.app.messageLog().size(), 1u) << c.what;
-        EXPECT_EQ(std::count(f.HighScores.scores.begin(), f.HighScores.scores.end(), 60), 1) << c.what;
-        EXPECT_EQ(std::count(f.HighScores.lines.begin(), f.HighScores.lines.end(), "60   p   Eve"), 1) << c.what;
+        EXPECT_EQ(std::count(f.HighScores.scores.begin(), f.HighScores.scores.end(), 60), 1)
+            << c.what;
+        EXPECT_EQ(std::count(f.HighScores.lines.begin(), f.HighScores.lines.end(), "60   p   Eve"),
+                  1)
+            << c.what;
         EXPECT_EQ(readFile(scoreFile(g)), fileOf(scoresOf(g), linesOf(g))) << c.what;
         EXPECT_EQ(f.HighScores.lines[0], "60   p   Eve") << c.what;
         EXPECT_FALSE(f.HighText->enabled()) << c.what;
@@ -390,9 +402,9 @@ TEST(NameEntry, AnEntryAbandonedAfterAFailedSaveLeavesTheNextEntryWhole) {
     ASSERT_TRUE(f.HighText->enabled());
     enterName(g, "Flo");
     const std::vector<std::int32_t> scores = {60, 40, 11, 10, 9, 8, 7, 6, 5, 4};
-    const std::vector<std::string> lines = {"60   p   Eve", "40   p   Flo", "11   p   ", "10   p   ",
-                                            "9    p   ",    "8    p   ",    "7    p   ", "6    p   ",
-                                            "5    p   ",    "4    p   "};
+    const std::vector<std::string> lines = {
+        "60   p   Eve", "40   p   Flo", "11   p   ", "10   p   ", "9    p   ",
+        "8    p   ",    "7    p   ",    "6    p   ", "5    p   ", "4    p   "};
     EXPECT_EQ(scoresOf(g), scores);
     EXPECT_EQ(linesOf(g), lines);
     EXPECT_EQ(readFile(scoreFile(g)), fileOf(scores, lines));
@@ -413,7 +425,8 @@ TEST(NameEntry, ABrokenFileIsReportedAndTheGameStartsWithWhatWasRead) {
     };
     for (const Case& c : cases) {
         Game g(1000, 800, 600, false);
-        std::vector<std::string> lines = {"50", "40", "30", "20", "10", "0", "-1", "-2", "-3", "-4"};
+        std::vector<std::string> lines = {"50", "40", "30", "20", "10",
+                                          "0",  "-1", "-2", "-3", "-4"};
         lines[c.badLine - 1] = c.bad;
         std::string bytes;
         for (const std::string& l : lines) bytes += l + "\r\n";

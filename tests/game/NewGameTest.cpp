@@ -24,33 +24,47 @@ const Mode kModes[] = {
     {gmTwoPlayer, tk::vk::F4, 553, "two players"},
 };
 
-bool shows(Game& g, const tk::Image& s, Pic p) { return s.picture().sameAs(g.form.pic(p)); }
+bool shows(Game& g, const tk::Image& s, Pic p) {
+    return s.picture().sameAs(g.form.pic(p));
+}
 
 // The picture an obstacle of this kind and heading takes at the board setup.
 Pic obstaclePicture(const ObstacleSlot& o) {
     switch (o.Kind) {
-    case 2: return Pic::HinderBild3;
-    case 3: return Pic::HinderBild5;
-    case 4: return Pic::Hinderbild6;
-    default: break;
+    case 2:
+        return Pic::HinderBild3;
+    case 3:
+        return Pic::HinderBild5;
+    case 4:
+        return Pic::Hinderbild6;
+    default:
+        break;
     }
     switch (o.Heading) {
-    case 1: return Pic::HinderBild9;
-    case 3: return Pic::HinderBild11;
-    case 4: return Pic::HinderBild13;
-    default: return Pic::HinderBild;
+    case 1:
+        return Pic::HinderBild9;
+    case 3:
+        return Pic::HinderBild11;
+    case 4:
+        return Pic::HinderBild13;
+    default:
+        return Pic::HinderBild;
     }
 }
 
-bool innerColumn(int left, int width) { return left % 20 == 0 && left >= 80 && left <= width - 80; }
-bool innerRow(int top, int height) { return top % 20 == 0 && top >= 80 && top <= height - 80; }
+bool innerColumn(int left, int width) {
+    return left % 20 == 0 && left >= 80 && left <= width - 80;
+}
+bool innerRow(int top, int height) {
+    return top % 20 == 0 && top >= 80 && top <= height - 80;
+}
 
 // Kind, heading, cell and picture of one obstacle as the board setup leaves it.
 void expectPlacedObstacle(Game& g, const ObstacleSlot& o, int height, int slot) {
     const int width = 800, left = o.Sprite->left(), top = o.Sprite->top();
-    SCOPED_TRACE(testing::Message() << "obstacle " << slot << " kind " << o.Kind << " heading "
-                                    << o.Heading << " at " << left << "," << top << ", height "
-                                    << height);
+    SCOPED_TRACE(testing::Message()
+                 << "obstacle " << slot << " kind " << o.Kind << " heading " << o.Heading << " at "
+                 << left << "," << top << ", height " << height);
     ASSERT_GE(o.Kind, 1);
     ASSERT_LE(o.Kind, 4);
     EXPECT_FALSE(o.Sprite->visible());
@@ -151,8 +165,12 @@ void expectNewGame(Game& g, std::int32_t mode) {
     for (int k = 1; k <= 99; ++k) {
         const tk::Image& s = *w.Worm1[k].Sprite;
         switch (mode) {
-        case gmRedWorm: EXPECT_TRUE(shows(g, s, Pic::Svans)) << k; break;
-        case gmBlueWorm: EXPECT_TRUE(shows(g, s, Pic::Svans2)) << k; break;
+        case gmRedWorm:
+            EXPECT_TRUE(shows(g, s, Pic::Svans)) << k;
+            break;
+        case gmBlueWorm:
+            EXPECT_TRUE(shows(g, s, Pic::Svans2)) << k;
+            break;
         case gmFruitWorm: {
             auto food = std::find_if(w.Foods.begin(), w.Foods.end(), [&](const FoodSlot& fs) {
                 return fs.Sprite->picture().sameAs(s.picture());
@@ -165,7 +183,8 @@ void expectNewGame(Game& g, std::int32_t mode) {
         case gmTwoPlayer:
             if (k <= 49) {
                 EXPECT_TRUE(shows(g, s, k % 2 == 0 ? Pic::Svans : Pic::Svans3)) << k;
-                EXPECT_TRUE(shows(g, *w.Worm2[k].Sprite, k % 2 == 0 ? Pic::Svans2 : Pic::Svans4)) << k;
+                EXPECT_TRUE(shows(g, *w.Worm2[k].Sprite, k % 2 == 0 ? Pic::Svans2 : Pic::Svans4))
+                    << k;
             }
             break;
         }
@@ -201,8 +220,8 @@ TEST(NewGame, EachModeStartsByItsKeyAndByItsCaption) {
             else
                 g.key(m.key);
             expectNewGame(g, m.mode);
-            EXPECT_EQ(g.sounds(),
-                      (std::vector<std::string>{"stop sunfun", "replay Masken", "replay Bikebell"}));
+            EXPECT_EQ(g.sounds(), (std::vector<std::string>{"stop sunfun", "replay Masken",
+                                                            "replay Bikebell"}));
         }
 }
 
@@ -343,8 +362,8 @@ TEST(NewGame, AModeChosenOnTheGameOverScreenHidesItsPanels) {
         bool byClick, keyPreview;
     };
     for (Case c : {Case{true, false}, Case{true, true}, Case{false, true}}) {
-        SCOPED_TRACE(testing::Message() << (c.byClick ? "click" : "key") << ", key preview "
-                                        << c.keyPreview);
+        SCOPED_TRACE(testing::Message()
+                     << (c.byClick ? "click" : "key") << ", key preview " << c.keyPreview);
         GameOver g;
         g.form.keyPreview = c.keyPreview;
         ASSERT_TRUE(g.form.HighPanel->visible());

@@ -104,14 +104,20 @@ TEST(Obstacle, DriftersStepAlongTheirHeadingAndJumpAcrossTheEdges) {
         {1, 400, {100, 0}, {{100, -20}, {100, -40}, {120, 380}}},
         {1, 500, {100, 0}, {{100, -20}, {100, -40}, {120, 480}}},
         // Right: two columns beyond the edge, then -40 one row lower, -20, 0.
-        {2, 540, {760, 100}, {{780, 100}, {800, 100}, {820, 100}, {-40, 120}, {-20, 120}, {0, 120}, {20, 120}}},
+        {2,
+         540,
+         {760, 100},
+         {{780, 100}, {800, 100}, {820, 100}, {-40, 120}, {-20, 120}, {0, 120}, {20, 120}}},
         {2, 400, {800, 380}, {{820, 380}, {-40, 400}, {-20, 400}, {0, 400}}},
         // Down: three rows below the field, then Top 20 one column left.
         {3, 540, {100, 500}, {{100, 520}, {100, 540}, {100, 560}, {100, 580}, {80, 20}, {80, 40}}},
         {3, 400, {100, 360}, {{100, 380}, {100, 400}, {100, 420}, {100, 440}, {80, 20}}},
         {3, 500, {100, 460}, {{100, 480}, {100, 500}, {100, 520}, {100, 540}, {80, 20}}},
         // Left: from Left 20 straight to 840 one row up, then 820, 800, 780.
-        {4, 540, {60, 100}, {{40, 100}, {20, 100}, {840, 80}, {820, 80}, {800, 80}, {780, 80}, {760, 80}}},
+        {4,
+         540,
+         {60, 100},
+         {{40, 100}, {20, 100}, {840, 80}, {820, 80}, {800, 80}, {780, 80}, {760, 80}}},
         {4, 400, {40, 0}, {{20, 0}, {840, -20}, {820, -20}}},
     };
     for (const Case& c : cases) {
@@ -223,8 +229,10 @@ TEST(Obstacle, EachObstacleVariesBetweenThePicturesOfItsKindAndHeading) {
                                        Pic::HinderBild10, Pic::HinderBild11, Pic::HinderBild12,
                                        Pic::HinderBild13, Pic::HinderBild14};
     const Case cases[] = {
-        {1, 1, {Pic::HinderBild9, Pic::HinderBild10}},  {1, 2, {Pic::HinderBild, Pic::HinderBild2}},
-        {1, 3, {Pic::HinderBild11, Pic::HinderBild12}}, {1, 4, {Pic::HinderBild13, Pic::HinderBild14}},
+        {1, 1, {Pic::HinderBild9, Pic::HinderBild10}},
+        {1, 2, {Pic::HinderBild, Pic::HinderBild2}},
+        {1, 3, {Pic::HinderBild11, Pic::HinderBild12}},
+        {1, 4, {Pic::HinderBild13, Pic::HinderBild14}},
         {1, 5, standing},
         {1, 6, standing},
         {1, 7, standing},
@@ -241,7 +249,8 @@ TEST(Obstacle, EachObstacleVariesBetweenThePicturesOfItsKindAndHeading) {
             o.Sprite->setPicture(f.form.pic(Pic::Svans));
             f.w().random.seed_with(seedDrawing(20, r - 1));
             f.form.VaryObstaclePicture(0);
-            const Pic expected = r <= int(c.byDraw.size()) ? c.byDraw[std::size_t(r - 1)] : Pic::Svans;
+            const Pic expected =
+                r <= int(c.byDraw.size()) ? c.byDraw[std::size_t(r - 1)] : Pic::Svans;
             EXPECT_TRUE(o.Sprite->picture().sameAs(f.form.pic(expected)))
                 << "kind " << c.kind << " heading " << c.heading << " draw " << r;
         }
@@ -251,7 +260,8 @@ TEST(Obstacle, EachObstacleVariesBetweenThePicturesOfItsKindAndHeading) {
 TEST(Obstacle, TheTickVariesThePictureOfEveryObstacleShownOrHidden) {
     Field f;
     f.w().random.seed_with(99);
-    for (int h = 1; h <= 8; ++h) Field::put(f.w().Obstacles[h - 1], 1, h, {80 * h, 260}, h % 2 == 0);
+    for (int h = 1; h <= 8; ++h)
+        Field::put(f.w().Obstacles[h - 1], 1, h, {80 * h, 260}, h % 2 == 0);
     for (int k = 2; k <= 4; ++k) Field::put(f.w().Obstacles[6 + k], k, 0, {80 * k, 160}, k == 3);
     auto choices = [](const ObstacleSlot& o) { return o.Kind == 1 && o.Heading > 4 ? 8 : 2; };
     for (int t = 0; t < 100; ++t) {
@@ -260,7 +270,8 @@ TEST(Obstacle, TheTickVariesThePictureOfEveryObstacleShownOrHidden) {
         f.tick();
         for (int j = 0; j < 60; ++j) {
             const ObstacleSlot& o = f.w().Obstacles[j];
-            EXPECT_EQ(!o.Sprite->picture().sameAs(f.form.pic(Pic::Svans)), d.picture[j] <= choices(o))
+            EXPECT_EQ(!o.Sprite->picture().sameAs(f.form.pic(Pic::Svans)),
+                      d.picture[j] <= choices(o))
                 << "obstacle " << j << " draw " << d.picture[j];
         }
     }
@@ -271,8 +282,8 @@ TEST(Obstacle, TheRevealShowsAsManyObstaclesAsTheWormIsLongUpToSixty) {
         int length, shownBefore, shownAfter;
     };
     const Case cases[] = {
-        {1, 0, 1}, {2, 0, 2}, {10, 0, 10}, {59, 0, 59}, {60, 0, 60},
-        {10, 30, 30}, // nothing is hidden again
+        {1, 0, 1},    {2, 0, 2},     {10, 0, 10},
+        {59, 0, 59},  {60, 0, 60},   {10, 30, 30}, // nothing is hidden again
         {61, 30, 30}, {100, 30, 30}, {61, 0, 0},
     };
     Field f;
@@ -294,6 +305,7 @@ TEST(Obstacle, TheFirstTickOfABoardBringsInOneObstaclePerSegment) {
         g.tick();
         const int expected = mode == gmTwoPlayer ? 10 : 2;
         for (int j = 0; j < 60; ++j)
-            EXPECT_EQ(g.w().Obstacles[j].Sprite->visible(), j < expected) << "mode " << mode << " " << j;
+            EXPECT_EQ(g.w().Obstacles[j].Sprite->visible(), j < expected)
+                << "mode " << mode << " " << j;
     }
 }

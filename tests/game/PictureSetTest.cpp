@@ -56,6 +56,7 @@ TEST(PictureSet, HeadsShowTheirBodyColour) {
     };
     for (const char* n : {"HuvudV", "HuvudU", "HuvudH", "HuvudN", "HuvudH2", "Svans", "Svans3"})
         EXPECT_GT(count(set.byName(n), 0xFF3121), 40) << n;
-    for (const char* n : {"HuvudVB", "HuvudUB", "HuvudHB", "HuvudNB", "HuvudHB2", "Svans2", "Svans4"})
+    for (const char* n :
+         {"HuvudVB", "HuvudUB", "HuvudHB", "HuvudNB", "HuvudHB2", "Svans2", "Svans4"})
         EXPECT_GT(count(set.byName(n), 0x5D77C3), 40) << n;
 }

@@ -23,16 +23,11 @@ struct Expected {
 
 // Index order: what the cues ask for by number.
 const Expected kBank[10] = {
-    {"Whoosh3", 22050, 1, 8, 5120, 0.232, -1000},
-    {"Hit_i", 11025, 1, 8, 3584, 0.325, 0},
-    {"Speed_en", 11025, 1, 8, 13713, 1.244, -1263},
-    {"Speed_re", 11025, 1, 8, 10322, 0.936, -1263},
-    {"Bikebell", 22050, 1, 8, 30720, 1.393, -1105},
-    {"tick", 44100, 2, 16, 13104, 0.074, 0},
-    {"Die_a", 11025, 1, 8, 6490, 0.589, 0},
-    {"Slurp", 44100, 2, 16, 80716, 0.458, 0},
-    {"Masken", 22050, 1, 8, 262144, 11.889, 0},
-    {"sunfun", 22050, 1, 8, 4234171, 192.026, 0},
+    {"Whoosh3", 22050, 1, 8, 5120, 0.232, -1000},   {"Hit_i", 11025, 1, 8, 3584, 0.325, 0},
+    {"Speed_en", 11025, 1, 8, 13713, 1.244, -1263}, {"Speed_re", 11025, 1, 8, 10322, 0.936, -1263},
+    {"Bikebell", 22050, 1, 8, 30720, 1.393, -1105}, {"tick", 44100, 2, 16, 13104, 0.074, 0},
+    {"Die_a", 11025, 1, 8, 6490, 0.589, 0},         {"Slurp", 44100, 2, 16, 80716, 0.458, 0},
+    {"Masken", 22050, 1, 8, 262144, 11.889, 0},     {"sunfun", 22050, 1, 8, 4234171, 192.026, 0},
 };
 
 // Every sample of a sound as a fraction of full scale, centre 0.
@@ -55,18 +50,21 @@ float rms(const float* s, std::size_t n) {
 }
 
 // Frames a sound has sounded after ms milliseconds on the manual clock.
-std::int64_t framesAfter(int rate, std::int64_t ms) { return ms * rate / 1000; }
+std::int64_t framesAfter(int rate, std::int64_t ms) {
+    return ms * rate / 1000;
+}
 
 // An output that fails where the test says: the making of chosen copies
 // (by their order, from 0) and any bank after the first.
 class FailingOutput : public audio::TestBackend {
-public:
+  public:
     using TestBackend::TestBackend;
     std::set<int> failingCopies;
     bool failRebuild = false;
 
     std::vector<audio::VoiceId> loadBank(std::span<const audio::Sound> sounds) override {
-        if (banks_++ > 0 && failRebuild) throw std::runtime_error("no memory for the sound buffers");
+        if (banks_++ > 0 && failRebuild)
+            throw std::runtime_error("no memory for the sound buffers");
         return TestBackend::loadBank(sounds);
     }
     audio::VoiceId duplicate(audio::VoiceId source) override {
@@ -74,7 +72,7 @@ public:
         return TestBackend::duplicate(source);
     }
 
-private:
+  private:
     int banks_ = 0, copies_ = 0;
 };
 
@@ -157,7 +155,8 @@ TEST(SoundBank, TheLongPiecesHaveNoSilentSecond) {
         const std::vector<float> v = samplesOf(s);
         const std::size_t second = std::size_t(s.format.sampleRate * s.format.channels);
         for (std::size_t at = 0; at + second <= v.size(); at += second)
-            EXPECT_GT(rms(v.data() + at, second), 0.01f) << kBank[n].name << " second " << at / second;
+            EXPECT_GT(rms(v.data() + at, second), 0.01f)
+                << kBank[n].name << " second " << at / second;
     }
 }
 

@@ -11,7 +11,7 @@ namespace {
 // Records like the test output and, at every replay, play and stop, lets
 // the test look at the game at that very moment.
 class WatchedOutput : public audio::TestBackend {
-public:
+  public:
     using TestBackend::TestBackend;
     std::function<void(const std::string& op)> onSound;
 
@@ -28,7 +28,7 @@ public:
         told();
     }
 
-private:
+  private:
     void told() {
         if (onSound) onSound(records().back().toString());
     }
@@ -70,7 +70,9 @@ struct Watched {
         seen.clear();
     }
     void key(int vk) { app.keyDown(vk); }
-    void tick() { app.dispatch([&] { form.MainTimerTimer(); }); }
+    void tick() {
+        app.dispatch([&] { form.MainTimerTimer(); });
+    }
 
     // A game in the mode with its first board laid out and the tick held:
     // the obstacles stand still far off the field and the foods wait off
@@ -98,15 +100,20 @@ void put(tk::Image& s, int left, int top, bool shown = true) {
     s.setVisible(shown);
 }
 
-std::string at(const tk::Image& s) { return std::to_string(s.left()) + "," + std::to_string(s.top()); }
-const char* onOff(bool b) { return b ? "on" : "off"; }
+std::string at(const tk::Image& s) {
+    return std::to_string(s.left()) + "," + std::to_string(s.top());
+}
+const char* onOff(bool b) {
+    return b ? "on" : "off";
+}
 
 // A board as SetupBoard leaves it: the head alone at its start, every food
 // waiting off the field for its first placement.
 bool freshBoard(Watched& g) {
     if (!g.seg1(0).visible() || at(g.seg1(0)) != "0,20" || g.seg1(1).visible()) return false;
     for (const FoodSlot& f : g.w().Foods)
-        if (at(*f.Sprite) != "-31,-31" || f.NeedsPlacement != 1 || !f.Sprite->visible()) return false;
+        if (at(*f.Sprite) != "-31,-31" || f.NeedsPlacement != 1 || !f.Sprite->visible())
+            return false;
     return true;
 }
 
@@ -124,8 +131,9 @@ TEST(SoundCues, ANewGameStopsTheMusicStartsTheTuneAndRingsTheBellOnceTheBoardRun
         Watched g;
         g.look = [&] {
             return std::string("lives ") + std::to_string(g.w().Lives) + " tick " +
-                   onOff(g.form.MainTimer.enabled()) + " title " + onOff(g.form.HighPanel->visible()) +
-                   " board " + (freshBoard(g) ? "fresh" : "none");
+                   onOff(g.form.MainTimer.enabled()) + " title " +
+                   onOff(g.form.HighPanel->visible()) + " board " +
+                   (freshBoard(g) ? "fresh" : "none");
         };
         g.key(c.key);
         // The music and the tune come first, before anything is reset; the
@@ -164,10 +172,10 @@ TEST(SoundCues, EverySteeringKeyReplaysTheTickInEveryStateAndNoOtherKeySounds) {
         int vk;
         int player, dir;
     };
-    const Key steering[] = {{tk::vk::Left, 1, dirLeft}, {tk::vk::Up, 1, dirUp},
-                            {tk::vk::Right, 1, dirRight}, {tk::vk::Down, 1, dirDown},
-                            {'Z', 2, dirLeft},           {'S', 2, dirUp},
-                            {'C', 2, dirRight},          {'X', 2, dirDown}};
+    const Key steering[] = {
+        {tk::vk::Left, 1, dirLeft}, {tk::vk::Up, 1, dirUp}, {tk::vk::Right, 1, dirRight},
+        {tk::vk::Down, 1, dirDown}, {'Z', 2, dirLeft},      {'S', 2, dirUp},
+        {'C', 2, dirRight},         {'X', 2, dirDown}};
     // -1: the title screen, as after start-up.
     for (std::int32_t mode : {-1, std::int32_t(gmRedWorm), std::int32_t(gmTwoPlayer)}) {
         for (const Key& k : steering) {
@@ -187,7 +195,8 @@ TEST(SoundCues, EverySteeringKeyReplaysTheTickInEveryStateAndNoOtherKeySounds) {
     for (bool inGame : {false, true}) {
         Watched g;
         if (inGame) g.quietBoard(gmRedWorm);
-        for (int vk : {int('P'), tk::vk::F5, int('A'), tk::vk::Return, tk::vk::Space, int('P')}) g.key(vk);
+        for (int vk : {int('P'), tk::vk::F5, int('A'), tk::vk::Return, tk::vk::Space, int('P')})
+            g.key(vk);
         EXPECT_EQ(g.sounds(), Lines{}) << "in game " << inGame;
     }
 }
@@ -201,53 +210,70 @@ TEST(SoundCues, EachCrashTestReplaysItsSoundWhileTheHeadsStandWhereTheLastTickLe
     };
     // Worm 2's head starts at (780, 500); worm 1's at (0, 20).
     const Case cases[] = {
-        {"player 1 on a shown obstacle", gmRedWorm, [](Watched& g) { put(g.obstacle(0), 0, 20); },
+        {"player 1 on a shown obstacle",
+         gmRedWorm,
+         [](Watched& g) { put(g.obstacle(0), 0, 20); },
          {"replay Hit_i"}},
-        {"player 1 on an obstacle not yet shown", gmRedWorm,
-         [](Watched& g) { put(g.obstacle(0), 0, 20, false); }, {}},
-        {"player 1's hidden head on a shown obstacle", gmRedWorm,
+        {"player 1 on an obstacle not yet shown",
+         gmRedWorm,
+         [](Watched& g) { put(g.obstacle(0), 0, 20, false); },
+         {}},
+        {"player 1's hidden head on a shown obstacle",
+         gmRedWorm,
          [](Watched& g) {
              put(g.obstacle(0), 0, 20);
              g.seg1(0).hide();
          },
          {}},
-        {"player 2 on a shown obstacle", gmTwoPlayer, [](Watched& g) { put(g.obstacle(5), 780, 500); },
+        {"player 2 on a shown obstacle",
+         gmTwoPlayer,
+         [](Watched& g) { put(g.obstacle(5), 780, 500); },
          {"replay Hit_i"}},
-        {"worm 2's sprite on an obstacle outside two-player", gmRedWorm,
+        {"worm 2's sprite on an obstacle outside two-player",
+         gmRedWorm,
          [](Watched& g) {
              put(g.obstacle(5), 400, 400);
              put(g.seg2(0), 400, 400);
          },
          {}},
-        {"player 1 on its own body", gmRedWorm,
+        {"player 1 on its own body",
+         gmRedWorm,
          [](Watched& g) {
              g.w().WormLength = 3;
              put(g.seg1(2), 0, 20);
          },
          {"replay Die_a"}},
-        {"player 1 on a hidden segment", gmRedWorm,
+        {"player 1 on a hidden segment",
+         gmRedWorm,
          [](Watched& g) {
              g.w().WormLength = 3;
              put(g.seg1(2), 0, 20, false);
          },
          {}},
-        {"player 1 on player 2's body", gmTwoPlayer,
+        {"player 1 on player 2's body",
+         gmTwoPlayer,
          [](Watched& g) {
              put(g.seg1(3), 300, 300);
              put(g.seg2(3), 0, 20);
          },
          {"replay Die_a"}},
-        {"player 1 on player 2's body where worm 1's slot is hidden", gmTwoPlayer,
-         [](Watched& g) { put(g.seg2(3), 0, 20); }, {}},
-        {"player 2 on its own body", gmTwoPlayer, [](Watched& g) { put(g.seg2(3), 780, 500); },
+        {"player 1 on player 2's body where worm 1's slot is hidden",
+         gmTwoPlayer,
+         [](Watched& g) { put(g.seg2(3), 0, 20); },
+         {}},
+        {"player 2 on its own body",
+         gmTwoPlayer,
+         [](Watched& g) { put(g.seg2(3), 780, 500); },
          {"replay Die_a"}},
-        {"player 2 on player 1's body", gmTwoPlayer,
+        {"player 2 on player 1's body",
+         gmTwoPlayer,
          [](Watched& g) {
              put(g.seg1(3), 780, 500);
              put(g.seg2(3), 300, 300);
          },
          {"replay Die_a"}},
-        {"all four body tests at one slot", gmTwoPlayer,
+        {"all four body tests at one slot",
+         gmTwoPlayer,
          [](Watched& g) {
              put(g.seg2(0), 0, 20);
              put(g.seg1(3), 0, 20);
@@ -256,7 +282,8 @@ TEST(SoundCues, EachCrashTestReplaysItsSoundWhileTheHeadsStandWhereTheLastTickLe
          {"replay Die_a", "replay Die_a", "replay Die_a", "replay Die_a"}},
         // The body tests run as the pass reaches each segment, the obstacle
         // pass at the head: last.
-        {"player 1 on its body and an obstacle at once", gmRedWorm,
+        {"player 1 on its body and an obstacle at once",
+         gmRedWorm,
          [](Watched& g) {
              g.w().WormLength = 3;
              put(g.seg1(2), 0, 20);
@@ -301,13 +328,14 @@ TEST(SoundCues, FoodsEatenOnConsecutiveTicksSoundTogetherFromTwoCopies) {
     put(g.food(1), 40, 20);
     // The points are counted before the sound, and the food goes after it.
     g.look = [&] {
-        return "score " + g.form.PoangText->caption() + " food " +
-               onOff(g.food(0).visible()) + onOff(g.food(1).visible());
+        return "score " + g.form.PoangText->caption() + " food " + onOff(g.food(0).visible()) +
+               onOff(g.food(1).visible());
     };
     g.tick();
     g.app.advance(100);
     g.tick();
-    EXPECT_EQ(g.seen, (Lines{"play Slurp#0 | score 10 food onon", "play Slurp#1 | score 20 food offon"}));
+    EXPECT_EQ(g.seen,
+              (Lines{"play Slurp#0 | score 10 food onon", "play Slurp#1 | score 20 food offon"}));
     sound::SoundBank& b = g.form.Sounds;
     g.app.advance(200);
     EXPECT_TRUE(b.SoundCopies[0].playing());
@@ -344,12 +372,15 @@ TEST(SoundCues, GameOverReplaysTheEndSoundThenTheMusicAndCutsTheTuneOff) {
         Lines sounds;
     };
     const Case cases[] = {
-        {1, {"replay Hit_i | entry off", "replay Speed_re | entry off", "stop Masken | entry on",
-             "replay sunfun | entry on"}},
-        {0, {"replay Hit_i | entry off", "replay Speed_re | entry off", "replay sunfun | entry off",
-             "stop Masken | entry off"}},
-        {-1, {"replay Hit_i | entry off", "replay Speed_re | entry off", "replay sunfun | entry off",
-              "stop Masken | entry off"}},
+        {1,
+         {"replay Hit_i | entry off", "replay Speed_re | entry off", "stop Masken | entry on",
+          "replay sunfun | entry on"}},
+        {0,
+         {"replay Hit_i | entry off", "replay Speed_re | entry off", "replay sunfun | entry off",
+          "stop Masken | entry off"}},
+        {-1,
+         {"replay Hit_i | entry off", "replay Speed_re | entry off", "replay sunfun | entry off",
+          "stop Masken | entry off"}},
     };
     for (const Case& c : cases) {
         Watched g;
@@ -384,7 +415,8 @@ TEST(SoundCues, AClearedBoardRingsTheBellAfterTheNextBoardIsLaidOut) {
     g.quietBoard(gmBlueWorm);
     for (FoodSlot& f : g.w().Foods) f.Sprite->hide(); // all eaten
     g.look = [&] {
-        return "level " + std::to_string(g.w().Level) + " board " + (freshBoard(g) ? "fresh" : "old");
+        return "level " + std::to_string(g.w().Level) + " board " +
+               (freshBoard(g) ? "fresh" : "old");
     };
     g.tick();
     EXPECT_EQ(g.seen, (Lines{"replay Bikebell | level 2 board fresh"}));

@@ -26,11 +26,16 @@ std::string commandSeen(Game& g) {
     if (g.form.Panelhelp->visible()) return "help";
     if (!g.form.MainTimer.enabled()) return "none";
     switch (g.w().GameMode) {
-    case gmRedWorm: return "red";
-    case gmBlueWorm: return "blue";
-    case gmFruitWorm: return "fruit";
-    case gmTwoPlayer: return "two";
-    default: return "mode " + std::to_string(g.w().GameMode);
+    case gmRedWorm:
+        return "red";
+    case gmBlueWorm:
+        return "blue";
+    case gmFruitWorm:
+        return "fruit";
+    case gmTwoPlayer:
+        return "two";
+    default:
+        return "mode " + std::to_string(g.w().GameMode);
     }
 }
 
@@ -54,7 +59,7 @@ TEST(StartStrip, EveryClickAreaReachesItsCommandUpToItsEdges) {
             clicks.push_back({last, y, a.command});
         }
         if (a.left > 0) clicks.push_back({a.left - 1, 9, "none"}); // the gap before it
-        clicks.push_back({last + 1, 9, "none"});                    // the gap after it
+        clicks.push_back({last + 1, 9, "none"});                   // the gap after it
         clicks.push_back({a.left + a.width / 2, 18, "none"});      // the top bar below it
     }
     clicks.push_back({799, 9, "none"});
@@ -65,8 +70,8 @@ TEST(StartStrip, EveryClickAreaReachesItsCommandUpToItsEdges) {
         for (const Click& c : clicks) {
             g->clickScreen(c.x, c.y);
             const std::string seen = commandSeen(*g);
-            EXPECT_EQ(seen, c.command)
-                << "click at " << c.x << "," << c.y << " in a " << win.w << "x" << win.h << " window";
+            EXPECT_EQ(seen, c.command) << "click at " << c.x << "," << c.y << " in a " << win.w
+                                       << "x" << win.h << " window";
             if (seen != "none") g = std::make_unique<Game>(1000, win.w, win.h);
         }
     }
@@ -109,9 +114,8 @@ TEST(StartStrip, F6AndTheQuitCaptionEndTheGameAtAnyTime) {
         g.key('P');
     };
     const Case cases[] = {
-        {"title screen", nothing, false}, {"title screen", nothing, true},
-        {"game", playing, false},         {"game", playing, true},
-        {"pause", paused, false},         {"pause", paused, true},
+        {"title screen", nothing, false}, {"title screen", nothing, true}, {"game", playing, false},
+        {"game", playing, true},          {"pause", paused, false},        {"pause", paused, true},
     };
     for (const Case& c : cases) {
         Game g;

@@ -65,7 +65,8 @@ TEST(StartUp, PoolsAreBoundAndTheTwoWormsShareTheirSprites) {
     for (int k = 0; k < 10; ++k) {
         const std::string n = std::to_string(k + 1), pn = std::to_string(k + 11);
         EXPECT_EQ(g.w().Foods[k].Sprite->name(), std::string("P").append(n));
-        EXPECT_TRUE(g.w().Foods[k].Sprite->picture().sameAs(f.Pictures.byName(std::string("p").append(pn))));
+        EXPECT_TRUE(g.w().Foods[k].Sprite->picture().sameAs(
+            f.Pictures.byName(std::string("p").append(pn))));
         EXPECT_EQ(g.w().BannerFoods[k].Sprite->name(), std::string("FP").append(n));
         EXPECT_EQ(g.w().BannerFoods[k].MovingLeft, k >= 5);
     }

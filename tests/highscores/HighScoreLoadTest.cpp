@@ -17,8 +17,7 @@ namespace {
 using testing::TempDir;
 using testing::writeBytes;
 
-std::string linesOf(const std::vector<std::string>& lines, const char* end = "\r\n")
-{
+std::string linesOf(const std::vector<std::string>& lines, const char* end = "\r\n") {
     std::string bytes;
     for (const auto& line : lines) {
         bytes += line;
@@ -27,19 +26,18 @@ std::string linesOf(const std::vector<std::string>& lines, const char* end = "\r
     return bytes;
 }
 
-const std::vector<std::string> kNamedScores = {"50", "40", "30", "20", "15", "12", "9", "6", "3", "1"};
+const std::vector<std::string> kNamedScores = {"50", "40", "30", "20", "15",
+                                               "12", "9",  "6",  "3",  "1"};
 const std::vector<std::string> kNamedLines = {
-    "50   p   Anna Berg", "40   p   ", "30   p     lead", "20   p   trail  ", "15   p   e",
-    "12   p   f",         "9    p   g", "6    p   h",       "3    p   i",        "1    p   j"};
+    "50   p   Anna Berg", "40   p   ",  "30   p     lead", "20   p   trail  ", "15   p   e",
+    "12   p   f",         "9    p   g", "6    p   h",      "3    p   i",       "1    p   j"};
 
-std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b)
-{
+std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
-HighScoreTable namedTable()
-{
+HighScoreTable namedTable() {
     HighScoreTable table;
     table.scores = {50, 40, 30, 20, 15, 12, 9, 6, 3, 1};
     for (std::size_t i = 0; i < 10; ++i) {
@@ -49,8 +47,7 @@ HighScoreTable namedTable()
 }
 
 // The scores that were read, the default table for the rest.
-HighScoreTable defaultAfter(std::vector<std::int32_t> readScores)
-{
+HighScoreTable defaultAfter(std::vector<std::int32_t> readScores) {
     HighScoreTable table = defaultHighScoreTable();
     for (std::size_t i = 0; i < readScores.size(); ++i) {
         table.scores[i] = readScores[i];
@@ -65,16 +62,14 @@ struct LoadCase {
     std::string error;
 };
 
-TEST(HighScoreLoad, MissingFileGivesTheDefaultTableSilently)
-{
+TEST(HighScoreLoad, MissingFileGivesTheDefaultTableSilently) {
     TempDir dir;
     const HighScoreLoad load = loadHighScores(dir.path());
     EXPECT_EQ(load.error, "");
     EXPECT_EQ(load.table, defaultHighScoreTable());
 }
 
-TEST(HighScoreLoad, BadFiles)
-{
+TEST(HighScoreLoad, BadFiles) {
     const HighScoreTable named = namedTable();
     HighScoreTable shortList = named;
     for (std::size_t i = 3; i < 10; ++i) {
@@ -94,27 +89,31 @@ TEST(HighScoreLoad, BadFiles)
          linesOf(concat({"50", "40", "30", "abc", "15", "12", "9", "6", "3", "1"}, kNamedLines)),
          defaultAfter({50, 40, 30}), "Vindle4.qwe, line 4: \"abc\" is not a valid integer value"},
         {"a score too large for 32 bits",
-         linesOf(concat({"50", "4294967296", "30", "20", "15", "12", "9", "6", "3", "1"}, kNamedLines)),
+         linesOf(
+             concat({"50", "4294967296", "30", "20", "15", "12", "9", "6", "3", "1"}, kNamedLines)),
          defaultAfter({50}),
-         "Vindle4.qwe, line 2: \"4294967296\" is not a valid integer value (out of the 32-bit range)"},
+         "Vindle4.qwe, line 2: \"4294967296\" is not a valid integer value (out of the 32-bit "
+         "range)"},
         {"bare LF line ends", linesOf(concat(kNamedScores, kNamedLines), "\n"), named, ""},
         {"ends within the scores", linesOf({"50", "40", "30"}), defaultAfter({50, 40, 30}),
          "Vindle4.qwe, line 4: \"\"" + ends},
-        {"ends within the scores without a last line end", "50\r\n40\r\n30", defaultAfter({50, 40, 30}),
-         "Vindle4.qwe, line 4: \"\"" + ends},
+        {"ends within the scores without a last line end", "50\r\n40\r\n30",
+         defaultAfter({50, 40, 30}), "Vindle4.qwe, line 4: \"\"" + ends},
         {"ends within the list lines",
-         linesOf(concat(kNamedScores, {kNamedLines[0], kNamedLines[1], kNamedLines[2]})), shortList, ""},
+         linesOf(concat(kNamedScores, {kNamedLines[0], kNamedLines[1], kNamedLines[2]})), shortList,
+         ""},
         {"ends right after the scores", linesOf(kNamedScores), noList, ""},
         {"30 lines: the last ten are ignored",
          linesOf(concat(concat(kNamedScores, kNamedLines),
                         {"junk", "99", "", "x", "y", "z", "1", "2", "3", "4"})),
          named, ""},
         {"scores out of order are taken as they stand",
-         linesOf(concat({"1", "3", "50", "6", "9", "40", "12", "15", "30", "20"}, kNamedLines)), outOfOrder, ""},
-        {"a binary file", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0", 20), defaultHighScoreTable(),
-         "Vindle4.qwe, line 1: \"\\x89PNG\" is not a valid integer value"},
-        {"a binary file with zero bytes in the first line", std::string("1\0002\n3\n", 6), defaultHighScoreTable(),
-         "Vindle4.qwe, line 1: \"1\\x002\" is not a valid integer value"},
+         linesOf(concat({"1", "3", "50", "6", "9", "40", "12", "15", "30", "20"}, kNamedLines)),
+         outOfOrder, ""},
+        {"a binary file", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0", 20),
+         defaultHighScoreTable(), "Vindle4.qwe, line 1: \"\\x89PNG\" is not a valid integer value"},
+        {"a binary file with zero bytes in the first line", std::string("1\0002\n3\n", 6),
+         defaultHighScoreTable(), "Vindle4.qwe, line 1: \"1\\x002\" is not a valid integer value"},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -125,8 +124,7 @@ TEST(HighScoreLoad, BadFiles)
     }
 }
 
-TEST(HighScoreLoad, ALongBinaryFileIsReportedOnItsFirstLine)
-{
+TEST(HighScoreLoad, ALongBinaryFileIsReportedOnItsFirstLine) {
     // Deterministic junk with every byte value, and no line end for 64 KiB.
     std::string junk;
     std::uint32_t state = 12345;
@@ -143,8 +141,7 @@ TEST(HighScoreLoad, ALongBinaryFileIsReportedOnItsFirstLine)
     EXPECT_LT(load.error.size(), 300u);
 }
 
-TEST(HighScoreLoad, ADirectoryInThePlaceOfTheFileIsAnInputError)
-{
+TEST(HighScoreLoad, ADirectoryInThePlaceOfTheFileIsAnInputError) {
     TempDir dir;
     std::filesystem::create_directory(dir / kHighScoreFileName);
     const HighScoreLoad load = loadHighScores(dir.path());
@@ -152,8 +149,7 @@ TEST(HighScoreLoad, ADirectoryInThePlaceOfTheFileIsAnInputError)
     EXPECT_EQ(load.table, defaultHighScoreTable());
 }
 
-TEST(HighScoreLoad, AFileThatCannotBeOpenedGivesTheDefaultTableSilently)
-{
+TEST(HighScoreLoad, AFileThatCannotBeOpenedGivesTheDefaultTableSilently) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "running as root: permission bits do not stop reading";
     }
@@ -165,8 +161,7 @@ TEST(HighScoreLoad, AFileThatCannotBeOpenedGivesTheDefaultTableSilently)
     EXPECT_EQ(load.table, defaultHighScoreTable());
 }
 
-TEST(HighScoreLoad, OnlyTheNameWithThisCaseIsRead)
-{
+TEST(HighScoreLoad, OnlyTheNameWithThisCaseIsRead) {
     TempDir dir;
     writeBytes(dir / "vindle4.qwe", linesOf(concat(kNamedScores, kNamedLines)));
     writeBytes(dir / kHighScoreTempName, linesOf(concat(kNamedScores, kNamedLines)));
@@ -175,5 +170,5 @@ TEST(HighScoreLoad, OnlyTheNameWithThisCaseIsRead)
     EXPECT_EQ(load.table, defaultHighScoreTable());
 }
 
-}  // namespace
-}  // namespace scores
+} // namespace
+} // namespace scores

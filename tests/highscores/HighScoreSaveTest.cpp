@@ -26,8 +26,7 @@ using testing::writeBytes;
 
 namespace fs = std::filesystem;
 
-std::set<std::string> namesIn(const fs::path& dir)
-{
+std::set<std::string> namesIn(const fs::path& dir) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir)) {
         names.insert(entry.path().filename().string());
@@ -35,8 +34,7 @@ std::set<std::string> namesIn(const fs::path& dir)
     return names;
 }
 
-HighScoreTable tableWithNames()
-{
+HighScoreTable tableWithNames() {
     HighScoreTable table = defaultHighScoreTable();
     insertHighScore(table, 4711, "Anna Berg");
     insertHighScore(table, 150, "  lead and trail  ");
@@ -45,40 +43,36 @@ HighScoreTable tableWithNames()
     return table;
 }
 
-std::string errorText(int error)
-{
+std::string errorText(int error) {
     return std::generic_category().message(error);
 }
 
-TEST(HighScoreSave, DefaultTableFileBytes)
-{
+TEST(HighScoreSave, DefaultTableFileBytes) {
     TempDir dir;
     saveHighScores(defaultHighScoreTable(), dir.path());
-    EXPECT_EQ(readBytes(dir / kHighScoreFileName),
-              "11\r\n"
-              "10\r\n"
-              "9\r\n"
-              "8\r\n"
-              "7\r\n"
-              "6\r\n"
-              "5\r\n"
-              "4\r\n"
-              "3\r\n"
-              "2\r\n"
-              "11   p   \r\n"
-              "10   p   \r\n"
-              "9    p   \r\n"
-              "8    p   \r\n"
-              "7    p   \r\n"
-              "6    p   \r\n"
-              "5    p   \r\n"
-              "4    p   \r\n"
-              "3    p   \r\n"
-              "2    p   \r\n");
+    EXPECT_EQ(readBytes(dir / kHighScoreFileName), "11\r\n"
+                                                   "10\r\n"
+                                                   "9\r\n"
+                                                   "8\r\n"
+                                                   "7\r\n"
+                                                   "6\r\n"
+                                                   "5\r\n"
+                                                   "4\r\n"
+                                                   "3\r\n"
+                                                   "2\r\n"
+                                                   "11   p   \r\n"
+                                                   "10   p   \r\n"
+                                                   "9    p   \r\n"
+                                                   "8    p   \r\n"
+                                                   "7    p   \r\n"
+                                                   "6    p   \r\n"
+                                                   "5    p   \r\n"
+                                                   "4    p   \r\n"
+                                                   "3    p   \r\n"
+                                                   "2    p   \r\n");
 }
 
-TEST(HighScoreSave, RoundTripThroughTheFile)
-{
+TEST(HighScoreSave, RoundTripThroughTheFile) {
     TempDir dir;
     const HighScoreTable table = tableWithNames();
     ASSERT_EQ(table.lines[0], "100000p   ");
@@ -89,8 +83,7 @@ TEST(HighScoreSave, RoundTripThroughTheFile)
     EXPECT_EQ(load.table, table);
 }
 
-TEST(HighScoreSave, SuccessLeavesOnlyTheFileAndReplacesTheOldOne)
-{
+TEST(HighScoreSave, SuccessLeavesOnlyTheFileAndReplacesTheOldOne) {
     TempDir dir;
     // A temporary left behind by an earlier failed save is overwritten and renamed away.
     writeBytes(dir / kHighScoreTempName, std::string(5000, 'j'));
@@ -105,8 +98,7 @@ TEST(HighScoreSave, SuccessLeavesOnlyTheFileAndReplacesTheOldOne)
     EXPECT_EQ(loadHighScores(dir.path()).table, defaultHighScoreTable());
 }
 
-TEST(HighScoreSave, FirstSaveCreatesTheFile)
-{
+TEST(HighScoreSave, FirstSaveCreatesTheFile) {
     TempDir dir;
     saveHighScores(tableWithNames(), dir.path());
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{kHighScoreFileName});
@@ -122,8 +114,7 @@ struct SaveFault {
 };
 
 // Everything under a path, names and file bytes, to show nothing changed.
-std::vector<std::string> snapshot(const fs::path& path)
-{
+std::vector<std::string> snapshot(const fs::path& path) {
     std::vector<std::string> items;
     if (fs::is_directory(path)) {
         for (const auto& entry : fs::recursive_directory_iterator(path)) {
@@ -139,8 +130,7 @@ std::vector<std::string> snapshot(const fs::path& path)
     return items;
 }
 
-TEST(HighScoreSave, FaultsThrowAndLeaveTheOldFile)
-{
+TEST(HighScoreSave, FaultsThrowAndLeaveTheOldFile) {
     const std::vector<SaveFault> faults = {
         {
             "the temporary's name is taken by a folder that is not empty",
@@ -178,8 +168,7 @@ TEST(HighScoreSave, FaultsThrowAndLeaveTheOldFile)
     }
 }
 
-TEST(HighScoreSave, AMissingFolderThrows)
-{
+TEST(HighScoreSave, AMissingFolderThrows) {
     TempDir dir;
     try {
         saveHighScores(defaultHighScoreTable(), dir / "gone");
@@ -192,9 +181,8 @@ TEST(HighScoreSave, AMissingFolderThrows)
 
 // Lowers the file size limit for this process while it lives, so a write really fails.
 class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
         ::getrlimit(RLIMIT_FSIZE, &saved_);
         // Past the limit the kernel would otherwise kill the process.
         savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
@@ -204,21 +192,19 @@ public:
     }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    ~FileSizeLimit()
-    {
+    ~FileSizeLimit() {
         ::setrlimit(RLIMIT_FSIZE, &saved_);
         std::signal(SIGXFSZ, savedHandler_);
     }
     bool ok() const { return ok_; }
 
-private:
+  private:
     rlimit saved_{};
     void (*savedHandler_)(int) = nullptr;
     bool ok_ = false;
 };
 
-TEST(HighScoreSave, AFailedWriteThrowsAndRemovesTheTemporary)
-{
+TEST(HighScoreSave, AFailedWriteThrowsAndRemovesTheTemporary) {
     TempDir dir;
     const std::string old = formatHighScoreFile(tableWithNames());
     writeBytes(dir / kHighScoreFileName, old);
@@ -238,8 +224,7 @@ TEST(HighScoreSave, AFailedWriteThrowsAndRemovesTheTemporary)
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{kHighScoreFileName});
 }
 
-TEST(HighScoreSave, AReadOnlyFolderThrows)
-{
+TEST(HighScoreSave, AReadOnlyFolderThrows) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "running as root: permission bits do not stop writes "
                         "(the folder-shaped obstacles above fail for root too)";
@@ -259,5 +244,5 @@ TEST(HighScoreSave, AReadOnlyFolderThrows)
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{kHighScoreFileName});
 }
 
-}  // namespace
-}  // namespace scores
+} // namespace
+} // namespace scores

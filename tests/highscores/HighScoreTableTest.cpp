@@ -14,8 +14,7 @@ namespace {
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
-TEST(HighScoreTable, DefaultTableIsElevenDownToTwoWithEmptyNames)
-{
+TEST(HighScoreTable, DefaultTableIsElevenDownToTwoWithEmptyNames) {
     const HighScoreTable expected{
         {11, 10, 9, 8, 7, 6, 5, 4, 3, 2},
         {"11   p   ", "10   p   ", "9    p   ", "8    p   ", "7    p   ", "6    p   ", "5    p   ",
@@ -30,8 +29,7 @@ struct ListLineCase {
     std::string line;
 };
 
-TEST(HighScoreTable, ListLineFillDependsOnTheScore)
-{
+TEST(HighScoreTable, ListLineFillDependsOnTheScore) {
     const std::vector<ListLineCase> cases = {
         {150, "abc", "150  p   abc"},
         {7, "", "7    p   "},
@@ -58,12 +56,12 @@ TEST(HighScoreTable, ListLineFillDependsOnTheScore)
         {42, "\xE5\xE4\xF6\t!", "42   p   \xE5\xE4\xF6\t!"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(makeListLine(c.score, c.name), c.line) << "score " << c.score << " name \"" << c.name << '"';
+        EXPECT_EQ(makeListLine(c.score, c.name), c.line)
+            << "score " << c.score << " name \"" << c.name << '"';
     }
 }
 
-TEST(HighScoreTable, PStandsInTheSixthPlaceForScoresUpTo99999)
-{
+TEST(HighScoreTable, PStandsInTheSixthPlaceForScoresUpTo99999) {
     for (const std::int32_t score : {0, 5, 10, 55, 100, 555, 1000, 5555, 10000, 55555, 99999}) {
         EXPECT_EQ(makeListLine(score, "name").find('p'), 5u) << score;
     }
@@ -78,17 +76,15 @@ struct Entry {
 struct InsertCase {
     const char* what;
     HighScoreTable start;
-    std::vector<Entry> entries;  // entered one after the other
+    std::vector<Entry> entries; // entered one after the other
     HighScoreTable expected;
 };
 
-HighScoreTable tableOf(std::array<std::int32_t, 10> scores, std::array<std::string, 10> lines)
-{
+HighScoreTable tableOf(std::array<std::int32_t, 10> scores, std::array<std::string, 10> lines) {
     return HighScoreTable{scores, std::move(lines)};
 }
 
-TEST(HighScoreTable, InsertHighScore)
-{
+TEST(HighScoreTable, InsertHighScore) {
     const HighScoreTable def = defaultHighScoreTable();
     const std::vector<InsertCase> cases = {
         {
@@ -96,59 +92,61 @@ TEST(HighScoreTable, InsertHighScore)
             def,
             {{3, "ann"}},
             tableOf({11, 10, 9, 8, 7, 6, 5, 4, 3, 3},
-                    {"11   p   ", "10   p   ", "9    p   ", "8    p   ", "7    p   ", "6    p   ", "5    p   ",
-                     "4    p   ", "3    p   ", "3    p   ann"}),
+                    {"11   p   ", "10   p   ", "9    p   ", "8    p   ", "7    p   ", "6    p   ",
+                     "5    p   ", "4    p   ", "3    p   ", "3    p   ann"}),
         },
         {
             "20 goes to rank 1 and drops the 2",
             def,
             {{20, "bob"}},
             tableOf({20, 11, 10, 9, 8, 7, 6, 5, 4, 3},
-                    {"20   p   bob", "11   p   ", "10   p   ", "9    p   ", "8    p   ", "7    p   ", "6    p   ",
-                     "5    p   ", "4    p   ", "3    p   "}),
+                    {"20   p   bob", "11   p   ", "10   p   ", "9    p   ", "8    p   ",
+                     "7    p   ", "6    p   ", "5    p   ", "4    p   ", "3    p   "}),
         },
         {
             "10 enters at rank 3, below 11 and the older 10, and drops the 2",
             def,
             {{10, "cid"}},
             tableOf({11, 10, 10, 9, 8, 7, 6, 5, 4, 3},
-                    {"11   p   ", "10   p   ", "10   p   cid", "9    p   ", "8    p   ", "7    p   ", "6    p   ",
-                     "5    p   ", "4    p   ", "3    p   "}),
+                    {"11   p   ", "10   p   ", "10   p   cid", "9    p   ", "8    p   ",
+                     "7    p   ", "6    p   ", "5    p   ", "4    p   ", "3    p   "}),
         },
         {
             "equal scores rank in the order entered, older higher",
             def,
             {{5, "first"}, {5, "second"}},
             tableOf({11, 10, 9, 8, 7, 6, 5, 5, 5, 4},
-                    {"11   p   ", "10   p   ", "9    p   ", "8    p   ", "7    p   ", "6    p   ", "5    p   ",
-                     "5    p   first", "5    p   second", "4    p   "}),
+                    {"11   p   ", "10   p   ", "9    p   ", "8    p   ", "7    p   ", "6    p   ",
+                     "5    p   ", "5    p   first", "5    p   second", "4    p   "}),
         },
         {
             "an empty name gives a line ending in p and three spaces",
             def,
             {{50, ""}},
             tableOf({50, 11, 10, 9, 8, 7, 6, 5, 4, 3},
-                    {"50   p   ", "11   p   ", "10   p   ", "9    p   ", "8    p   ", "7    p   ", "6    p   ",
-                     "5    p   ", "4    p   ", "3    p   "}),
+                    {"50   p   ", "11   p   ", "10   p   ", "9    p   ", "8    p   ", "7    p   ",
+                     "6    p   ", "5    p   ", "4    p   ", "3    p   "}),
         },
         {
             "100000 keeps its p further right",
             def,
             {{100000, "max"}},
             tableOf({100000, 11, 10, 9, 8, 7, 6, 5, 4, 3},
-                    {"100000p   max", "11   p   ", "10   p   ", "9    p   ", "8    p   ", "7    p   ", "6    p   ",
-                     "5    p   ", "4    p   ", "3    p   "}),
+                    {"100000p   max", "11   p   ", "10   p   ", "9    p   ", "8    p   ",
+                     "7    p   ", "6    p   ", "5    p   ", "4    p   ", "3    p   "}),
         },
         {
             "an ascending table gets one pass: the new entry climbs to the top, the rest stays",
-            tableOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}),
+            tableOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+                    {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}),
             {{100, "new"}},
             tableOf({100, 1, 2, 3, 4, 5, 6, 7, 8, 9},
                     {"100  p   new", "a", "b", "c", "d", "e", "f", "g", "h", "i"}),
         },
         {
             "the one pass also carries an old entry up, and no further pass follows",
-            tableOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 0}, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}),
+            tableOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 0},
+                    {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}),
             {{0, "z"}},
             tableOf({9, 1, 2, 3, 4, 5, 6, 7, 8, 0},
                     {"i", "a", "b", "c", "d", "e", "f", "g", "h", "0    p   z"}),
@@ -166,16 +164,16 @@ TEST(HighScoreTable, InsertHighScore)
             def,
             {{-10, "low"}},
             tableOf({11, 10, 9, 8, 7, 6, 5, 4, 3, -10},
-                    {"11   p   ", "10   p   ", "9    p   ", "8    p   ", "7    p   ", "6    p   ", "5    p   ",
-                     "4    p   ", "3    p   ", "-10    p   low"}),
+                    {"11   p   ", "10   p   ", "9    p   ", "8    p   ", "7    p   ", "6    p   ",
+                     "5    p   ", "4    p   ", "3    p   ", "-10    p   low"}),
         },
         {
             "the extremes of 32 bits",
             def,
             {{kMin, "min"}, {kMax, "max"}},
             tableOf({kMax, 11, 10, 9, 8, 7, 6, 5, 4, 3},
-                    {"2147483647p   max", "11   p   ", "10   p   ", "9    p   ", "8    p   ", "7    p   ",
-                     "6    p   ", "5    p   ", "4    p   ", "3    p   "}),
+                    {"2147483647p   max", "11   p   ", "10   p   ", "9    p   ", "8    p   ",
+                     "7    p   ", "6    p   ", "5    p   ", "4    p   ", "3    p   "}),
         },
     };
     for (const auto& c : cases) {
@@ -188,5 +186,5 @@ TEST(HighScoreTable, InsertHighScore)
     }
 }
 
-}  // namespace
-}  // namespace scores
+} // namespace
+} // namespace scores

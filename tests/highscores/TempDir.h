@@ -13,10 +13,10 @@
 namespace scores::testing {
 
 class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vindle-hs-XXXXXX").string();
+  public:
+    TempDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "vindle-hs-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("cannot make a temporary folder");
         }
@@ -24,8 +24,7 @@ public:
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
-    ~TempDir()
-    {
+    ~TempDir() {
         std::error_code ignored;
         // A test may have made the folder read-only.
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
@@ -36,12 +35,11 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
-inline void writeBytes(const std::filesystem::path& file, std::string_view bytes)
-{
+inline void writeBytes(const std::filesystem::path& file, std::string_view bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) {
@@ -49,8 +47,7 @@ inline void writeBytes(const std::filesystem::path& file, std::string_view bytes
     }
 }
 
-inline std::string readBytes(const std::filesystem::path& file)
-{
+inline std::string readBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         throw std::runtime_error("cannot read " + file.string());
@@ -58,4 +55,4 @@ inline std::string readBytes(const std::filesystem::path& file)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace scores::testing
+} // namespace scores::testing

@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <iostream>
-#include <new>
-#include <string>
 #include <chrono>
 #include <cstdint>
+#include <iostream>
+#include <new>
 #include <random>
+#include <string>
 #include <thread>
 
 #include <signal.h>
@@ -28,8 +28,7 @@ constexpr int kRounds = 200;
 // (write, sync, rename, sync) takes about half a millisecond here.
 constexpr int kMaxRunMicroseconds = 4000;
 
-HighScoreTable tableA()
-{
+HighScoreTable tableA() {
     HighScoreTable table = defaultHighScoreTable();
     insertHighScore(table, 4711, "Anna Berg");
     insertHighScore(table, 12, "  spaces  ");
@@ -37,8 +36,7 @@ HighScoreTable tableA()
 }
 
 // Longer than A, so a torn write could not pass for it.
-HighScoreTable tableB()
-{
+HighScoreTable tableB() {
     HighScoreTable table = defaultHighScoreTable();
     for (std::int32_t i = 0; i < 10; ++i) {
         insertHighScore(table, 100000 + i, std::string(200, static_cast<char>('a' + i)));
@@ -52,9 +50,8 @@ struct Shared {
 };
 
 // Saves B and A in turn until killed; never returns.
-[[noreturn]] void saveForever(const std::filesystem::path& dir, Shared& shared, const HighScoreTable& a,
-                              const HighScoreTable& b)
-{
+[[noreturn]] void saveForever(const std::filesystem::path& dir, Shared& shared,
+                              const HighScoreTable& a, const HighScoreTable& b) {
     shared.started.store(1);
     try {
         for (std::uint32_t i = 0;; ++i) {
@@ -66,8 +63,7 @@ struct Shared {
     }
 }
 
-TEST(HighScoreCrash, KilledSavesLeaveTheOldOrTheNewTable)
-{
+TEST(HighScoreCrash, KilledSavesLeaveTheOldOrTheNewTable) {
     testing::TempDir dir;
     const HighScoreTable a = tableA();
     const HighScoreTable b = tableB();
@@ -75,7 +71,8 @@ TEST(HighScoreCrash, KilledSavesLeaveTheOldOrTheNewTable)
     const std::string bytesB = formatHighScoreFile(b);
     saveHighScores(a, dir.path());
 
-    void* memory = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void* memory =
+        ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(memory, MAP_FAILED);
     auto* shared = new (memory) Shared{};
 
@@ -125,9 +122,9 @@ TEST(HighScoreCrash, KilledSavesLeaveTheOldOrTheNewTable)
     EXPECT_GT(saves, 0u);
     EXPECT_GT(seenA, 0);
     EXPECT_GT(seenB, 0);
-    std::cout << "rounds " << kRounds << ", saves completed " << saves << ", A found " << seenA << ", B found "
-              << seenB << '\n';
+    std::cout << "rounds " << kRounds << ", saves completed " << saves << ", A found " << seenA
+              << ", B found " << seenB << '\n';
 }
 
-}  // namespace
-}  // namespace scores
+} // namespace
+} // namespace scores

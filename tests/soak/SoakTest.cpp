@@ -51,9 +51,11 @@ std::string invariantFault(testing_game::Game& g) {
             for (int k = 0; k < std::min(w.WormLength, 50); ++k) check("Worm2", w.Worm2[k], k);
     }
     // The table in memory is one the file can hold: it reads back equal.
-    scores::HighScoreLoad back = scores::parseHighScoreFile(scores::formatHighScoreFile(f.HighScores), "soak");
+    scores::HighScoreLoad back =
+        scores::parseHighScoreFile(scores::formatHighScoreFile(f.HighScores), "soak");
     if (!back.error.empty() || !(back.table == f.HighScores)) out << "table does not round-trip; ";
-    if (f.HighList->items().size() != 10) out << "list has " << f.HighList->items().size() << " rows; ";
+    if (f.HighList->items().size() != 10)
+        out << "list has " << f.HighList->items().size() << " rows; ";
     return out.str();
 }
 
@@ -75,7 +77,9 @@ std::string randomEvent(testing_game::Game& g, std::mt19937& rnd) {
         return "key " + std::to_string(key);
     }
     if (kind < 72) {
-        const int key = pick(3) == 0 ? tk::vk::Return : pick(3) == 0 ? tk::vk::Space : 'A' + pick(26);
+        const int key = pick(3) == 0   ? tk::vk::Return
+                        : pick(3) == 0 ? tk::vk::Space
+                                       : 'A' + pick(26);
         g.key(key, shift);
         return "key " + std::to_string(key);
     }

@@ -30,7 +30,8 @@ TEST(DirtyRegion, PaintingTheChangesMatchesAFullPaintAfterEveryChange) {
     for (int i = 0; i < 12; ++i) {
         auto s = std::make_unique<tk::Image>("s");
         s->setParent(&field);
-        std::vector<tk::Pixel> px(std::size_t(6 + i) * 5, tk::Color{std::uint8_t(20 * i), 200, 40}.pixel());
+        std::vector<tk::Pixel> px(std::size_t(6 + i) * 5,
+                                  tk::Color{std::uint8_t(20 * i), 200, 40}.pixel());
         px[std::size_t(4) * (6 + i)] = 0xFF000000u; // bottom-left: the key colour
         px[0] = 0xFF000000u;
         s->setPicture(tk::Picture(6 + i, 5, px));
@@ -48,19 +49,32 @@ TEST(DirtyRegion, PaintingTheChangesMatchesAFullPaintAfterEveryChange) {
     for (int step = 0; step < 400; ++step) {
         tk::Image& s = *sprites[std::size_t(rnd(12))];
         switch (rnd(6)) {
-        case 0: s.setLeft(rnd(220) - 20); break;
-        case 1: s.setTop(rnd(160) - 20); break;
-        case 2: s.setVisible(!s.visible()); break;
-        case 3: s.bringToFront(); break;
-        case 4: label.setCaption(std::to_string(rnd(100000))); break;
-        case 5: field.setHeight(60 + rnd(60)); break;
+        case 0:
+            s.setLeft(rnd(220) - 20);
+            break;
+        case 1:
+            s.setTop(rnd(160) - 20);
+            break;
+        case 2:
+            s.setVisible(!s.visible());
+            break;
+        case 3:
+            s.bringToFront();
+            break;
+        case 4:
+            label.setCaption(std::to_string(rnd(100000)));
+            break;
+        case 5:
+            field.setHeight(60 + rnd(60));
+            break;
         }
         app.renderChanges(incremental);
         app.render(full);
         ASSERT_EQ(incremental.width(), full.width());
         for (int y = 0; y < full.height(); ++y)
             for (int x = 0; x < full.width(); ++x)
-                ASSERT_EQ(incremental.at(x, y), full.at(x, y)) << "step " << step << " at " << x << "," << y;
+                ASSERT_EQ(incremental.at(x, y), full.at(x, y))
+                    << "step " << step << " at " << x << "," << y;
     }
 }
 

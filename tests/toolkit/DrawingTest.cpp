@@ -73,10 +73,10 @@ TEST(Drawing, WhatLiesOutsideTheParentIsCut) {
         tk::Color expected;
     };
     const Case cases[] = {
-        {-2, 0, 10, 20, red},       // picture column 2 shows at the parent's left edge
+        {-2, 0, 10, 20, red},              // picture column 2 shows at the parent's left edge
         {-2, 0, 9, 20, tk::colors::black}, // column 1 would be outside: the form shows
-        {0, -2, 11, 20, red},       // bottom row at the top edge
-        {48, 38, 59, 59, red},      // the corner pixel inside
+        {0, -2, 11, 20, red},              // bottom row at the top edge
+        {48, 38, 59, 59, red},             // the corner pixel inside
         {48, 38, 60, 59, tk::colors::black},
         {48, 38, 59, 60, tk::colors::black},
     };
@@ -84,7 +84,8 @@ TEST(Drawing, WhatLiesOutsideTheParentIsCut) {
         Rig r;
         r.sprite.setLeft(c.left);
         r.sprite.setTop(c.top);
-        EXPECT_EQ(r.at(c.x, c.y), c.expected) << c.left << "," << c.top << " at " << c.x << "," << c.y;
+        EXPECT_EQ(r.at(c.x, c.y), c.expected)
+            << c.left << "," << c.top << " at " << c.x << "," << c.y;
     }
 }
 

@@ -1,6 +1,6 @@
 // Interval timers on the manual clock.
-#include "toolkit/Application.h"
 #include "toolkit/Timer.h"
+#include "toolkit/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -35,14 +35,20 @@ struct ChangeCase {
 
 TEST(Timer, SameValueChangesNothingAndAChangeRestartsTheCountdown) {
     const ChangeCase cases[] = {
-        {"enable while enabled", [](tk::Timer& t) { t.setEnabled(true); }, {100, 200, 300, 400, 500, 600, 700}},
-        {"same interval", [](tk::Timer& t) { t.setInterval(100); }, {100, 200, 300, 400, 500, 600, 700}},
+        {"enable while enabled",
+         [](tk::Timer& t) { t.setEnabled(true); },
+         {100, 200, 300, 400, 500, 600, 700}},
+        {"same interval",
+         [](tk::Timer& t) { t.setInterval(100); },
+         {100, 200, 300, 400, 500, 600, 700}},
         {"new interval", [](tk::Timer& t) { t.setInterval(150); }, {100, 200, 400, 550, 700}},
-        {"off and on again", [](tk::Timer& t) { t.setEnabled(false), t.setEnabled(true); },
+        {"off and on again",
+         [](tk::Timer& t) { t.setEnabled(false), t.setEnabled(true); },
          {100, 200, 350, 450, 550, 650}},
         {"off", [](tk::Timer& t) { t.setEnabled(false); }, {100, 200}},
         {"interval while off, then on",
-         [](tk::Timer& t) { t.setEnabled(false), t.setInterval(200), t.setEnabled(true); }, {100, 200, 450, 650}},
+         [](tk::Timer& t) { t.setEnabled(false), t.setInterval(200), t.setEnabled(true); },
+         {100, 200, 450, 650}},
     };
     for (const ChangeCase& c : cases) {
         Rig r;

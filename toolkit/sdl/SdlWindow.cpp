@@ -24,38 +24,59 @@ int virtualKeyFor(int k) {
     if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
     if (k >= SDLK_F1 && k <= SDLK_F12) return vk::F1 + (k - SDLK_F1);
     switch (k) {
-    case SDLK_ESCAPE: return vk::Escape;
+    case SDLK_ESCAPE:
+        return vk::Escape;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return vk::Return;
-    case SDLK_SPACE: return vk::Space;
-    case SDLK_BACKSPACE: return vk::Back;
-    case SDLK_TAB: return vk::Tab;
-    case SDLK_LEFT: return vk::Left;
-    case SDLK_UP: return vk::Up;
-    case SDLK_RIGHT: return vk::Right;
-    case SDLK_DOWN: return vk::Down;
-    case SDLK_HOME: return vk::Home;
-    case SDLK_END: return vk::End;
-    case SDLK_PAGEUP: return vk::Prior;
-    case SDLK_PAGEDOWN: return vk::Next;
-    case SDLK_INSERT: return vk::Insert;
-    case SDLK_DELETE: return vk::Delete;
+    case SDLK_KP_ENTER:
+        return vk::Return;
+    case SDLK_SPACE:
+        return vk::Space;
+    case SDLK_BACKSPACE:
+        return vk::Back;
+    case SDLK_TAB:
+        return vk::Tab;
+    case SDLK_LEFT:
+        return vk::Left;
+    case SDLK_UP:
+        return vk::Up;
+    case SDLK_RIGHT:
+        return vk::Right;
+    case SDLK_DOWN:
+        return vk::Down;
+    case SDLK_HOME:
+        return vk::Home;
+    case SDLK_END:
+        return vk::End;
+    case SDLK_PAGEUP:
+        return vk::Prior;
+    case SDLK_PAGEDOWN:
+        return vk::Next;
+    case SDLK_INSERT:
+        return vk::Insert;
+    case SDLK_DELETE:
+        return vk::Delete;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return vk::Shift;
+    case SDLK_RSHIFT:
+        return vk::Shift;
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return vk::Control;
+    case SDLK_RCTRL:
+        return vk::Control;
     case SDLK_LALT:
-    case SDLK_RALT: return vk::Menu;
-    case SDLK_CAPSLOCK: return vk::Capital;
-    case SDLK_PAUSE: return vk::Pause;
-    default: return 0;
+    case SDLK_RALT:
+        return vk::Menu;
+    case SDLK_CAPSLOCK:
+        return vk::Capital;
+    case SDLK_PAUSE:
+        return vk::Pause;
+    default:
+        return 0;
     }
 }
 
 namespace {
 
 class Window {
-public:
+  public:
     Window(Application& app, Form& form) : app_(app), form_(form) {}
     ~Window() {
         app_.presenter = nullptr;
@@ -152,7 +173,9 @@ public:
 
     void handle(const SDL_Event& e) {
         switch (e.type) {
-        case SDL_QUIT: app_.closeRequested(); break;
+        case SDL_QUIT:
+            app_.closeRequested();
+            break;
         case SDL_KEYDOWN: {
             int vkey = virtualKeyFor(e.key.keysym.sym);
             if (vkey == 0) break;
@@ -162,26 +185,38 @@ public:
             app_.keyDown(vkey, s);
             break;
         }
-        case SDL_TEXTINPUT: app_.textInput(e.text.text); break;
+        case SDL_TEXTINPUT:
+            app_.textInput(e.text.text);
+            break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT) app_.mouseDown(e.button.x / scale_, e.button.y / scale_);
+            if (e.button.button == SDL_BUTTON_LEFT)
+                app_.mouseDown(e.button.x / scale_, e.button.y / scale_);
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT) app_.mouseUp(e.button.x / scale_, e.button.y / scale_);
+            if (e.button.button == SDL_BUTTON_LEFT)
+                app_.mouseUp(e.button.x / scale_, e.button.y / scale_);
             break;
-        case SDL_MOUSEMOTION: updateCursor(e.motion.x, e.motion.y); break;
+        case SDL_MOUSEMOTION:
+            updateCursor(e.motion.x, e.motion.y);
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED: syncSize(); break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: app_.activate(); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                syncSize();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                app_.activate();
+                break;
             case SDL_WINDOWEVENT_EXPOSED:
                 // The window's pixels were lost: the canvas still has them.
                 form_.markDirty();
                 break;
-            default: break;
+            default:
+                break;
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
 
@@ -200,7 +235,7 @@ public:
         return 0;
     }
 
-private:
+  private:
     // On X11 the loop sleeps on the display connection itself. SDL's own
     // wait would post a wake-up message to the window from time to time,
     // and one still on its way when the window closes makes Xlib end the
@@ -233,7 +268,9 @@ private:
 
 namespace {
 
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
+int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
 
 // Leaving the game: SDL may still have a wake-up message for the window on
 // its way to the X server when the window goes. The server's answer that
