@@ -19,8 +19,9 @@ namespace audio {
 namespace {
 
 constexpr int kOutputRate = 44100;
-// About 12 ms per callback: a steering key is heard at once.
-constexpr Uint16 kCallbackFrames = 512;
+// About 23 ms per callback: well inside one 100 ms tick, so a steering key
+// is still heard at once, with half the wake-ups of a 512-frame buffer.
+constexpr Uint16 kCallbackFrames = 1024;
 
 class SdlBackend final : public MixingBackend {
   public:

@@ -5,13 +5,11 @@
 #include <algorithm>
 
 using namespace world;
+using testing_game::Cell;
 using testing_game::Game;
+using testing_game::seedDrawing;
 
 namespace {
-
-struct Cell {
-    int left, top;
-};
 
 // A board with only the heads in play: every body segment hidden off the
 // field, every obstacle a hidden stone far away, the food at rest outside.

@@ -6,14 +6,12 @@
 
 using namespace world;
 using screen::Pic;
+using testing_game::Cell;
 using testing_game::Game;
+using testing_game::seedDrawing;
 
 namespace {
 
-struct Cell {
-    int left, top;
-    bool operator==(const Cell&) const = default;
-};
 
 // A board with the head of player 1 alone in play: the body hidden, every
 // obstacle a hidden stone far away, the food at rest outside the field.
@@ -51,10 +49,6 @@ struct Board : Game {
 };
 
 // A seed whose first draw of Random(n) gives value.
-std::uint64_t seedDrawing(std::int32_t n, std::int32_t value) {
-    for (std::uint64_t s = 1;; ++s)
-        if (RandomGenerator(s)(n) == value) return s;
-}
 
 constexpr Pic kFirst[10] = {Pic::p11, Pic::p12, Pic::p13, Pic::p14, Pic::p15,
                             Pic::p16, Pic::p17, Pic::p18, Pic::p19, Pic::p20};

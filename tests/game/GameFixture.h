@@ -12,12 +12,29 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <stdlib.h>
 
 namespace testing_game {
+
+// A cell of the playfield, named by its top-left pixel.
+struct Cell {
+    int left, top;
+    bool operator==(const Cell&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& out, const Cell& c) {
+    return out << "(" << c.left << ", " << c.top << ")";
+}
+
+// A seed whose first draw of Random(n) is value: a test that needs one
+// exact draw seeds the game's generator with it.
+inline std::uint64_t seedDrawing(std::int32_t n, std::int32_t value) {
+    for (std::uint64_t s = 1;; ++s)
+        if (world::RandomGenerator(s)(n) == value) return s;
+}
 
 class ScoreFolder {
   public:

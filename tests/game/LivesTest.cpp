@@ -4,17 +4,12 @@
 
 using namespace world;
 using screen::Pic;
+using testing_game::Cell;
 using testing_game::Game;
+using testing_game::seedDrawing;
 
 namespace {
 
-struct Cell {
-    int left, top;
-    bool operator==(const Cell&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Cell& c) {
-    return out << "(" << c.left << ", " << c.top << ")";
-}
 
 // The cell of the crash: the head stands on a stone there when the tick
 // begins, and segment 1 has moved onto it when the tick acts.

@@ -8,17 +8,12 @@
 
 using namespace world;
 using screen::Pic;
+using testing_game::Cell;
 using testing_game::Game;
+using testing_game::seedDrawing;
 
 namespace {
 
-struct Cell {
-    int left, top;
-    bool operator==(const Cell&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Cell& c) {
-    return out << "(" << c.left << ", " << c.top << ")";
-}
 
 // A board with nothing in play but what a test puts there: the head hidden
 // and alone, every obstacle a hidden stone far off the field, the food at
@@ -63,10 +58,6 @@ std::vector<int> lanes(const std::vector<Cell>& cells, int Cell::*coordinate) {
 }
 
 // A seed whose first draw of Random(n) gives value.
-std::uint64_t seedDrawing(std::int32_t n, std::int32_t value) {
-    for (std::uint64_t s = 1;; ++s)
-        if (RandomGenerator(s)(n) == value) return s;
-}
 
 // The draws one tick makes up to its food twinkle, foreseen on a copy of the
 // generator: the spider's trigger, then obstacle by obstacle a Random(6)

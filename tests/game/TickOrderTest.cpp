@@ -4,14 +4,12 @@
 #include "tests/game/GameFixture.h"
 
 using namespace world;
+using testing_game::Cell;
 using testing_game::Game;
+using testing_game::seedDrawing;
 
 namespace {
 
-struct Cell {
-    int left, top;
-    bool operator==(const Cell&) const = default;
-};
 
 // A one-player board with the head alone in play and every obstacle a
 // hidden stone far away.
@@ -57,10 +55,6 @@ struct Board : Game {
 };
 
 // A seed whose first draw of Random(n) gives value.
-std::uint64_t seedDrawing(std::int32_t n, std::int32_t value) {
-    for (std::uint64_t s = 1;; ++s)
-        if (RandomGenerator(s)(n) == value) return s;
-}
 
 } // namespace
 
