@@ -45,7 +45,7 @@ void Control::invalidateBoth(const Rect& before) {
 
 bool Control::needsDrawing() {
     Form* f = form();
-    return f && !f->fullyDirty() && showing();
+    return f && !f->dirtSaturated() && showing();
 }
 
 void Control::invalidate() {

@@ -15,7 +15,7 @@ Form::Form(Application& app, std::string name) : Control(std::move(name)), app_(
 Form::~Form() = default;
 
 void Form::addDirty(const Rect& r0) {
-    if (fullDirty_) return;
+    if (fullDirty_ || saturated_) return;
     const Rect r = r0.intersect({0, 0, width(), height()});
     if (r.empty()) return;
     // A few rectangles are kept apart; past that everything is merged into
@@ -24,9 +24,12 @@ void Form::addDirty(const Rect& r0) {
     if (merged_) {
         Rect& u = dirtyRects_[0];
         u = u.unite(r);
-        // Past half the window, drawing it all costs no more and later
-        // changes need no bookkeeping at all.
-        if (2 * std::int64_t(u.w) * u.h >= std::int64_t(width()) * height()) markDirty();
+        // Past half of what the controls cover, drawing all of that costs
+        // no more, and later changes need no bookkeeping at all.
+        if (2 * std::int64_t(u.w) * u.h >= std::int64_t(covered_.w) * covered_.h) {
+            u = u.unite(covered_);
+            saturated_ = true;
+        }
         return;
     }
     for (const Rect& d : dirtyRects_)
@@ -41,6 +44,10 @@ void Form::addDirty(const Rect& r0) {
     dirtyRects_.clear();
     dirtyRects_.push_back(u);
     merged_ = true;
+    covered_ = {};
+    for (const Control* c : children())
+        if (c->visible()) covered_ = covered_.unite(Rect{c->left(), c->top(), c->width(), c->height()});
+    covered_ = covered_.intersect({0, 0, width(), height()});
 }
 
 FontLibrary* Form::fonts() {

@@ -40,10 +40,14 @@ class Form : public Control {
     void addDirty(const Rect& r);
     bool dirty() const { return fullDirty_ || !dirtyRects_.empty(); }
     bool fullyDirty() const { return fullDirty_; }
+    // Nothing more can be added: all is to be drawn, or all that controls
+    // cover.
+    bool dirtSaturated() const { return fullDirty_ || saturated_; }
     const std::vector<Rect>& dirtyRects() const { return dirtyRects_; }
     void clearDirty() {
         fullDirty_ = false;
         merged_ = false;
+        saturated_ = false;
         dirtyRects_.clear();
     }
 
@@ -63,6 +67,8 @@ class Form : public Control {
     Control* focused_ = nullptr;
     bool fullDirty_ = true;
     bool merged_ = false;
+    bool saturated_ = false;
+    Rect covered_; // what the form's controls cover, taken when merging
     std::vector<Rect> dirtyRects_;
 };
 
