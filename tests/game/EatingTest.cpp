@@ -12,7 +12,6 @@ using testing_game::seedDrawing;
 
 namespace {
 
-
 // A board with the head of player 1 alone in play: the body hidden, every
 // obstacle a hidden stone far away, the food at rest outside the field.
 struct Board : Game {

@@ -1,42 +1,16 @@
 // The high-score panel on the clock: the white rank running down the table,
 // the blinking prompt while a name is due, the music kept on, and the
 // window's key preview before and after the first entry.
-#include "tests/game/GameFixture.h"
+#include "tests/game/GameOver.h"
 
 #include <vector>
 
 using namespace world;
+using testing_game::crashWithScore;
 using testing_game::Game;
+using testing_game::startGame;
 
 namespace {
-
-void startGame(Game& g) {
-    g.key(tk::vk::F1);
-    ASSERT_EQ(g.w().GameMode, gmRedWorm);
-    ASSERT_TRUE(g.form.MainTimer.enabled());
-    for (ObstacleSlot& o : g.w().Obstacles)
-        o.Sprite->setLeft(-400), o.Sprite->setTop(-400), o.Kind = 2;
-    for (FoodSlot& f : g.w().Foods)
-        f.Sprite->setLeft(-600), f.Sprite->setTop(-600), f.NeedsPlacement = 0;
-}
-
-// The last life ends on a stone one cell ahead of the head; the game is
-// over at the clock's present time.
-void crashWithScore(Game& g, std::int32_t score) {
-    g.w().Lives = 1;
-    g.w().Score = score;
-    g.w().Direction1 = dirRight;
-    g.tick();
-    const tk::Image& head = *g.w().Worm1[0].Sprite;
-    tk::Image& stone = *g.w().Obstacles[0].Sprite;
-    stone.setLeft((head.left() + 20) % g.form.PanelBana->width());
-    stone.setTop(head.top());
-    stone.show();
-    g.tick();
-    g.tick();
-    ASSERT_EQ(g.w().Lives, 0);
-    ASSERT_TRUE(g.form.HighScoreTimer.enabled());
-}
 
 // The rank (1 to 10) whose label is white, 0 for none, -1 for several.
 int whiteRank(TMainForm& f) {

@@ -10,7 +10,6 @@ using testing_game::seedDrawing;
 
 namespace {
 
-
 // The cell of the crash: the head stands on a stone there when the tick
 // begins, and segment 1 has moved onto it when the tick acts.
 constexpr Cell kCrash{200, 100};

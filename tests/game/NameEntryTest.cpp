@@ -1,47 +1,18 @@
 // The name entry after a good game: when it opens, where the keys go, what
 // Enter enters and saves, and what a failed save or a broken file leaves.
-#include "tests/game/GameFixture.h"
+#include "tests/game/GameOver.h"
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 
 using namespace world;
+using testing_game::crashWithScore;
 using testing_game::Game;
+using testing_game::startGame;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A one-player game from F1 with nothing on the field that could end it or
-// score by chance: the stones and the food are parked off the field.
-void startGame(Game& g) {
-    g.key(tk::vk::F1);
-    ASSERT_EQ(g.w().GameMode, gmRedWorm);
-    ASSERT_TRUE(g.form.MainTimer.enabled());
-    for (ObstacleSlot& o : g.w().Obstacles)
-        o.Sprite->setLeft(-400), o.Sprite->setTop(-400), o.Kind = 2;
-    for (FoodSlot& f : g.w().Foods)
-        f.Sprite->setLeft(-600), f.Sprite->setTop(-600), f.NeedsPlacement = 0;
-}
-
-// The last life: the worm runs right into a stone laid one cell ahead of
-// its head, and the tick after the step finds it there.
-void crashWithScore(Game& g, std::int32_t score) {
-    g.w().Lives = 1;
-    g.w().Score = score;
-    g.w().Direction1 = dirRight;
-    g.tick();
-    const tk::Image& head = *g.w().Worm1[0].Sprite;
-    ObstacleSlot& stone = g.w().Obstacles[0];
-    stone.Sprite->setLeft((head.left() + 20) % g.form.PanelBana->width());
-    stone.Sprite->setTop(head.top());
-    stone.Sprite->show();
-    g.tick();
-    g.tick();
-    ASSERT_EQ(g.w().Lives, 0);
-    ASSERT_TRUE(g.form.GameOverText->visible());
-    ASSERT_FALSE(g.form.MainTimer.enabled());
-}
 
 void playToGameOver(Game& g, std::int32_t score) {
     startGame(g);

@@ -14,7 +14,6 @@ using testing_game::seedDrawing;
 
 namespace {
 
-
 // A board with nothing in play but what a test puts there: the head hidden
 // and alone, every obstacle a hidden stone far off the field, the food at
 // rest outside it.

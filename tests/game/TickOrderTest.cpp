@@ -10,7 +10,6 @@ using testing_game::seedDrawing;
 
 namespace {
 
-
 // A one-player board with the head alone in play and every obstacle a
 // hidden stone far away.
 struct Board : Game {
