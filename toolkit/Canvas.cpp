@@ -49,7 +49,9 @@ void Canvas::draw(const Picture& pic, int x, int y, bool transparent) {
     for (int yy = d.y; yy < d.y + d.h; ++yy) {
         const Pixel* src = pic.row(yy - y) + (d.x - x);
         Pixel* dst = pixels_.data() + std::size_t(yy) * width_ + d.x;
-        if (!transparent) {
+        if (!transparent && pic.solid()) {
+            std::copy_n(src, d.w, dst);
+        } else if (!transparent) {
             for (int i = 0; i < d.w; ++i) dst[i] = src[i] | 0xFF000000u;
         } else {
             for (int i = 0; i < d.w; ++i)

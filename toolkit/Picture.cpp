@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tk {
@@ -14,6 +15,7 @@ Picture::Picture(int width, int height, std::vector<Pixel> pixels) {
     d->width = width;
     d->height = height;
     d->key = pixels[std::size_t(height - 1) * width];
+    d->solid = std::all_of(pixels.begin(), pixels.end(), [](Pixel p) { return (p >> 24) == 0xFF; });
     d->pixels = std::move(pixels);
     data_ = std::move(d);
 }

@@ -27,6 +27,8 @@ class Picture {
     const Pixel* row(int y) const { return data_->pixels.data() + std::size_t(y) * data_->width; }
     // The left-out colour of a transparent drawing: the bottom-left pixel.
     Pixel keyPixel() const { return data_ ? data_->key : 0; }
+    // Every pixel solid: drawing it opaque is a plain copy of each row.
+    bool solid() const { return data_ && data_->solid; }
     bool sameAs(const Picture& o) const { return data_ == o.data_; }
 
     void savePng(const std::string& path) const;
@@ -35,6 +37,7 @@ class Picture {
     struct Data {
         int width = 0, height = 0;
         Pixel key = 0;
+        bool solid = false;
         std::vector<Pixel> pixels;
     };
     std::shared_ptr<const Data> data_;
