@@ -25,7 +25,19 @@ Canvas::Canvas(int width, int height) {
 void Canvas::resize(int width, int height) {
     width_ = std::max(0, width);
     height_ = std::max(0, height);
-    pixels_.assign(std::size_t(width_) * height_, colors::black.pixel());
+    own_.assign(std::size_t(width_) * height_, colors::black.pixel());
+    base_ = own_.data();
+    stride_ = width_;
+    clip_ = {0, 0, width_, height_};
+}
+
+void Canvas::wrap(Pixel* pixels, int width, int height, int stride) {
+    own_.clear();
+    own_.shrink_to_fit();
+    base_ = pixels;
+    width_ = std::max(0, width);
+    height_ = std::max(0, height);
+    stride_ = stride;
     clip_ = {0, 0, width_, height_};
 }
 
@@ -37,8 +49,7 @@ void Canvas::fill(const Rect& r, Color c) {
     Rect d = r.intersect(clip_);
     if (d.empty()) return;
     Pixel p = c.pixel();
-    for (int y = d.y; y < d.y + d.h; ++y)
-        std::fill_n(pixels_.data() + std::size_t(y) * width_ + d.x, d.w, p);
+    for (int y = d.y; y < d.y + d.h; ++y) std::fill_n(row(y) + d.x, d.w, p);
 }
 
 void Canvas::draw(const Picture& pic, int x, int y, bool transparent) {
@@ -48,7 +59,7 @@ void Canvas::draw(const Picture& pic, int x, int y, bool transparent) {
     const Pixel key = pic.keyPixel();
     for (int yy = d.y; yy < d.y + d.h; ++yy) {
         const Pixel* src = pic.row(yy - y) + (d.x - x);
-        Pixel* dst = pixels_.data() + std::size_t(yy) * width_ + d.x;
+        Pixel* dst = row(yy) + d.x;
         if (!transparent && pic.solid()) {
             std::copy_n(src, d.w, dst);
         } else if (!transparent) {
@@ -67,7 +78,7 @@ void Canvas::drawScaled(const Picture& pic, int x, int y, int w, int h, bool tra
     const Pixel key = pic.keyPixel();
     for (int yy = d.y; yy < d.y + d.h; ++yy) {
         const Pixel* src = pic.row((yy - y) * pic.height() / h);
-        Pixel* dst = pixels_.data() + std::size_t(yy) * width_;
+        Pixel* dst = row(yy);
         for (int xx = d.x; xx < d.x + d.w; ++xx) {
             Pixel s = src[(xx - x) * pic.width() / w];
             if (!transparent || s != key) dst[xx] = s | 0xFF000000u;
@@ -80,7 +91,7 @@ void Canvas::drawMask(const Picture& mask, int x, int y, Color c) {
     Rect d = Rect{x, y, mask.width(), mask.height()}.intersect(clip_);
     for (int yy = d.y; yy < d.y + d.h; ++yy) {
         const Pixel* src = mask.row(yy - y) + (d.x - x);
-        Pixel* dst = pixels_.data() + std::size_t(yy) * width_ + d.x;
+        Pixel* dst = row(yy) + d.x;
         for (int i = 0; i < d.w; ++i) {
             unsigned a = src[i] >> 24;
             if (a == 0) continue;
@@ -116,7 +127,11 @@ void Canvas::bevel(const Rect& r, bool raised) {
 }
 
 Picture Canvas::snapshot() const {
-    return Picture(width_, height_, pixels_);
+    std::vector<Pixel> px(std::size_t(width_) * height_);
+    for (int y = 0; y < height_; ++y)
+        std::copy_n(base_ + std::size_t(y) * stride_, width_,
+                    px.begin() + std::ptrdiff_t(y) * width_);
+    return Picture(width_, height_, std::move(px));
 }
 
 } // namespace tk

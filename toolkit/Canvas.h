@@ -25,13 +25,20 @@ class Canvas {
   public:
     Canvas() = default;
     Canvas(int width, int height);
+    // A canvas of its own pixels, cleared to black.
     void resize(int width, int height);
+    // Draws straight into someone else's pixels (the window's own surface),
+    // rows stride pixels apart; they must outlive the canvas or the next
+    // wrap or resize.
+    void wrap(Pixel* pixels, int width, int height, int stride);
+    bool wraps(const Pixel* pixels) const { return base_ == pixels && own_.empty(); }
 
     int width() const { return width_; }
     int height() const { return height_; }
-    Pixel* pixels() { return pixels_.data(); }
-    const Pixel* pixels() const { return pixels_.data(); }
-    Pixel at(int x, int y) const { return pixels_[std::size_t(y) * width_ + x]; }
+    // The first row; rows follow each other without gaps unless wrapped.
+    Pixel* pixels() { return base_; }
+    const Pixel* pixels() const { return base_; }
+    Pixel at(int x, int y) const { return base_[std::size_t(y) * stride_ + x]; }
 
     void setClip(const Rect& r);
     const Rect& clip() const { return clip_; }
@@ -52,8 +59,10 @@ class Canvas {
     Picture snapshot() const;
 
   private:
-    int width_ = 0, height_ = 0;
-    std::vector<Pixel> pixels_;
+    Pixel* row(int y) { return base_ + std::size_t(y) * stride_; }
+    int width_ = 0, height_ = 0, stride_ = 0;
+    std::vector<Pixel> own_;
+    Pixel* base_ = nullptr;
     Rect clip_;
 };
 

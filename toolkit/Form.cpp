@@ -46,7 +46,8 @@ void Form::addDirty(const Rect& r0) {
     merged_ = true;
     covered_ = {};
     for (const Control* c : children())
-        if (c->visible()) covered_ = covered_.unite(Rect{c->left(), c->top(), c->width(), c->height()});
+        if (c->visible())
+            covered_ = covered_.unite(Rect{c->left(), c->top(), c->width(), c->height()});
     covered_ = covered_.intersect({0, 0, width(), height()});
 }
 

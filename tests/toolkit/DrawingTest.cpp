@@ -135,3 +135,30 @@ TEST(Drawing, ALabelWithAutoSizeFollowsItsText) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Drawing, AWrappedCanvasDrawsIntoItsOwnersRowsAndNotBetweenThem) {
+    Rig r;
+    r.form.setBounds(0, 0, 6, 4);
+    r.field.setBounds(0, 0, 6, 4);
+    // Rows of 8 pixels for a 6-wide canvas: the two at each row's end are
+    // the owner's and must stay as they are.
+    std::vector<tk::Pixel> buffer(8 * 4, 0x12345678u);
+    tk::Canvas c;
+    c.wrap(buffer.data(), 6, 4, 8);
+    r.sprite.setLeft(1);
+    r.sprite.setTop(1);
+    r.app.render(c);
+    EXPECT_TRUE(c.wraps(buffer.data()));
+    EXPECT_EQ(tk::Color::fromPixel(buffer[8 * 1 + 1]), key); // opaque: the key colour shows
+    EXPECT_EQ(tk::Color::fromPixel(buffer[8 * 1 + 2]), blue);
+    EXPECT_EQ(tk::Color::fromPixel(buffer[8 * 0 + 0]), moss);
+    for (int y = 0; y < 4; ++y) {
+        EXPECT_EQ(buffer[8 * y + 6], 0x12345678u) << y;
+        EXPECT_EQ(buffer[8 * y + 7], 0x12345678u) << y;
+    }
+    EXPECT_EQ(c.snapshot().at(2, 1) & 0xFFFFFF, blue.pixel() & 0xFFFFFF);
+}
+
+} // namespace

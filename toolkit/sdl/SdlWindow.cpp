@@ -136,11 +136,39 @@ class Window {
         form_.markDirty();
     }
 
+    // At scale 1 on a surface of our own pixel layout the form is drawn
+    // straight into the window's surface: no second frame in memory, no copy.
+    bool drawsInPlace(SDL_Surface* target) {
+        const SDL_PixelFormat* f = target->format;
+        const bool layout = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 &&
+                            f->Bmask == 0xFF && target->pitch % 4 == 0 && !SDL_MUSTLOCK(target);
+        if (scale_ != 1 || !layout || target->w < app_.mainForm()->width() ||
+            target->h < app_.mainForm()->height())
+            return false;
+        auto* px = static_cast<Pixel*>(target->pixels);
+        if (!canvas_.wraps(px) || canvas_.width() != app_.mainForm()->width() ||
+            canvas_.height() != app_.mainForm()->height()) {
+            canvas_.wrap(px, app_.mainForm()->width(), app_.mainForm()->height(),
+                         target->pitch / 4);
+            form_.markDirty(); // the surface's pixels are not ours yet
+        }
+        return true;
+    }
+
     void present() {
-        const std::vector<Rect>& painted = app_.renderChanges(canvas_);
-        if (painted.empty()) return;
         SDL_Surface* target = SDL_GetWindowSurface(window_);
         if (!target) return;
+        if (drawsInPlace(target)) {
+            const std::vector<Rect>& painted = app_.renderChanges(canvas_);
+            rects_.clear();
+            for (const Rect& r : painted) rects_.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+            if (!rects_.empty())
+                SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+            return;
+        }
+        if (canvas_.wraps(static_cast<Pixel*>(target->pixels))) canvas_.resize(0, 0);
+        const std::vector<Rect>& painted = app_.renderChanges(canvas_);
+        if (painted.empty()) return;
         if (!frame_ || frame_->w != canvas_.width() || frame_->h != canvas_.height() ||
             frame_->pixels != canvas_.pixels()) {
             if (frame_) SDL_FreeSurface(frame_);
