@@ -103,6 +103,7 @@ seen=0
 last=0
 late=0
 deadLate=0
+headLate=0
 i=$first
 while [ $i -lt $n ]; do
     shot="$E2E_TMP/shot$i.ppm"
@@ -117,6 +118,7 @@ while [ $i -lt $n ]; do
         late=$((late + 1))
         [ $f = 0 ] || fail "smoke frame $f still on the crash cell $since ms after the ghost"
         shows "$shot" $body "$dead" && deadLate=$((deadLate + 1))
+        [ "$(heads_on_row "$shot")" -gt 20 ] && headLate=$((headLate + 1))
     elif [ $f != 0 ]; then
         [ $f -ge $last ] || fail "smoke frame $f after frame $last"
         [ $f = $last ] || seen=$((seen + 1))
@@ -130,6 +132,7 @@ echo "smoke frames shot by shot:$frames"
 [ $seen -ge 3 ] || fail "only $seen smoke frames seen"
 [ $late -ge 2 ] || fail "too few shots after the sequence"
 [ $deadLate -lt $late ] || fail "the dead worm is still there: no fresh board"
-# The fresh board's worm runs along row 20 again, its head shown.
-[ "$(heads_on_row "$E2E_TMP/shot$((n - 1)).ppm")" -gt 20 ] ||
-    [ "$(heads_on_row "$E2E_TMP/shot$((n - 2)).ppm")" -gt 20 ] || fail "no head on row 20 after the sequence"
+# The fresh board's worm runs along row 20 again, its head shown. (Any shot
+# after the sequence will do: a drifter coming down from the top row may
+# end the new worm too, and then its head is hidden again.)
+[ $headLate -ge 1 ] || fail "no head on row 20 after the sequence"
