@@ -1,18 +1,12 @@
 // Food: placement on random cells, the twinkle, eating and scoring, and the
 // points popup that rises from the eating cell.
 #include "app/MainForm.h"
+#include "screen/FoodPictures.h"
 #include "tick/Points.h"
 #include "world/Decimal.h"
 
 using namespace world;
 using screen::Pic;
-
-namespace {
-constexpr Pic kFirst[10] = {Pic::p11, Pic::p12, Pic::p13, Pic::p14, Pic::p15,
-                            Pic::p16, Pic::p17, Pic::p18, Pic::p19, Pic::p20};
-constexpr Pic kSecond[10] = {Pic::P21, Pic::p22, Pic::p23, Pic::p24, Pic::p25,
-                             Pic::p26, Pic::p27, Pic::p28, Pic::p29, Pic::p30};
-} // namespace
 
 std::int32_t PointsForLevel(std::int32_t level) {
     if (level <= 3) return 10;
@@ -45,9 +39,10 @@ void TMainForm::PlaceFoods() {
 void TMainForm::TwinkleFood() {
     const int r = W.Random(20);
     if (r % 2 == 0)
-        W.Foods[r / 2].Sprite->setPicture(pic(kFirst[r / 2]));
+        W.Foods[r / 2].Sprite->setPicture(pic(screen::kFoodFirstPicture[r / 2]));
     else
-        W.Foods[(r + 1) / 2 - 1].Sprite->setPicture(pic(kSecond[(r + 1) / 2 - 1]));
+        W.Foods[(r + 1) / 2 - 1].Sprite->setPicture(
+            pic(screen::kFoodSecondPicture[(r + 1) / 2 - 1]));
 }
 
 void TMainForm::FoodPass() {

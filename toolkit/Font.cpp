@@ -57,11 +57,11 @@ std::string matchFile(const char* family, bool bold, bool italic, bool& exactFam
 
 } // namespace
 
-const Picture& TextCache::get(FontLibrary& fonts, const FontSpec& spec, std::string_view text) {
-    if (!valid_ || spec != spec_ || text != text_) {
-        picture_ = fonts.render(spec, text);
+const Picture& TextCache::get(FontLibrary& fonts, const FontSpec& wanted, std::string_view text) {
+    if (!valid_ || wanted != wanted_ || text != text_) {
+        picture_ = fonts.render(wanted, text);
         text_.assign(text);
-        spec_ = spec;
+        wanted_ = wanted;
         valid_ = true;
     }
     return picture_;
@@ -77,13 +77,13 @@ FontLibrary::~FontLibrary() {
     TTF_Quit();
 }
 
-std::string FontLibrary::fileFor(const FontSpec& spec) {
-    auto key = std::tuple(int(spec.face), spec.bold, spec.italic);
+std::string FontLibrary::fileFor(const FontSpec& wanted) {
+    auto key = std::tuple(int(wanted.face), wanted.bold, wanted.italic);
     if (auto it = files_.find(key); it != files_.end()) return it->second;
     std::string chosen;
-    for (const char* const* fam = familiesFor(spec.face); *fam; ++fam) {
+    for (const char* const* fam = familiesFor(wanted.face); *fam; ++fam) {
         bool exact = false;
-        std::string file = matchFile(*fam, spec.bold, spec.italic, exact);
+        std::string file = matchFile(*fam, wanted.bold, wanted.italic, exact);
         if (exact && !file.empty()) {
             chosen = file;
             break;
@@ -94,19 +94,19 @@ std::string FontLibrary::fileFor(const FontSpec& spec) {
     return chosen;
 }
 
-TTF_Font* FontLibrary::font(const FontSpec& spec) {
-    auto key = spec.key();
+TTF_Font* FontLibrary::font(const FontSpec& wanted) {
+    auto key = wanted.key();
     if (auto it = open_.find(key); it != open_.end()) return it->second;
-    std::string file = fileFor(spec);
-    TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), spec.size);
+    std::string file = fileFor(wanted);
+    TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), wanted.size);
     if (!f)
         throw std::runtime_error("no usable font for the screen (is fonts-dejavu-core installed?)");
     // Where fontconfig had no bold or italic file, let SDL_ttf fake it.
     int style = TTF_STYLE_NORMAL;
     const char* styleName = TTF_FontFaceStyleName(f);
     std::string sn = styleName ? styleName : "";
-    if (spec.bold && sn.find("Bold") == std::string::npos) style |= TTF_STYLE_BOLD;
-    if (spec.italic && sn.find("Italic") == std::string::npos &&
+    if (wanted.bold && sn.find("Bold") == std::string::npos) style |= TTF_STYLE_BOLD;
+    if (wanted.italic && sn.find("Italic") == std::string::npos &&
         sn.find("Oblique") == std::string::npos)
         style |= TTF_STYLE_ITALIC;
     TTF_SetFontStyle(f, style);
@@ -115,16 +115,16 @@ TTF_Font* FontLibrary::font(const FontSpec& spec) {
     return f;
 }
 
-TextSize FontLibrary::measure(const FontSpec& spec, std::string_view text) {
-    TTF_Font* f = font(spec);
+TextSize FontLibrary::measure(const FontSpec& wanted, std::string_view text) {
+    TTF_Font* f = font(wanted);
     int w = 0, h = TTF_FontHeight(f);
     if (!text.empty()) TTF_SizeUTF8(f, std::string(text).c_str(), &w, &h);
     return {w, h};
 }
 
-Picture FontLibrary::render(const FontSpec& spec, std::string_view text) {
+Picture FontLibrary::render(const FontSpec& wanted, std::string_view text) {
     if (text.empty()) return {};
-    TTF_Font* f = font(spec);
+    TTF_Font* f = font(wanted);
     SDL_Surface* s =
         TTF_RenderUTF8_Blended(f, std::string(text).c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return {};

@@ -33,11 +33,11 @@ class FontLibrary;
 // rendered again at every frame.
 class TextCache {
   public:
-    const Picture& get(FontLibrary& fonts, const FontSpec& spec, std::string_view text);
+    const Picture& get(FontLibrary& fonts, const FontSpec& wanted, std::string_view text);
 
   private:
     std::string text_;
-    FontSpec spec_;
+    FontSpec wanted_;
     bool valid_ = false;
     Picture picture_;
 };
@@ -50,14 +50,14 @@ class FontLibrary {
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
-    TextSize measure(const FontSpec& spec, std::string_view text);
+    TextSize measure(const FontSpec& wanted, std::string_view text);
     // A coverage mask of the text: alpha in the top byte, white elsewhere.
-    Picture render(const FontSpec& spec, std::string_view text);
-    // The file that was found for a spec (for tests and the log).
-    std::string fileFor(const FontSpec& spec);
+    Picture render(const FontSpec& wanted, std::string_view text);
+    // The file that was found for a wanted (for tests and the log).
+    std::string fileFor(const FontSpec& wanted);
 
   private:
-    TTF_Font* font(const FontSpec& spec);
+    TTF_Font* font(const FontSpec& wanted);
     std::map<std::tuple<int, int, bool, bool>, TTF_Font*> open_;
     std::map<std::tuple<int, bool, bool>, std::string> files_;
 };

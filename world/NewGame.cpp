@@ -1,5 +1,6 @@
 // Starting a game in one of the four modes, and laying out a fresh board.
 #include "app/MainForm.h"
+#include "screen/FoodPictures.h"
 
 using namespace world;
 using screen::Pic;
@@ -63,9 +64,8 @@ void TMainForm::SetupBoard() {
 
     for (int k = 1; k <= 4; ++k) FH(k).setPicture(pic(blue ? Pic::HuvudHB : Pic::HuvudH));
 
-    const Pic bannerPics[10] = {Pic::p11, Pic::p12, Pic::p13, Pic::p14, Pic::p15,
-                                Pic::p16, Pic::p17, Pic::p18, Pic::p19, Pic::p20};
-    for (int k = 0; k < 10; ++k) W.BannerFoods[k].Sprite->setPicture(pic(bannerPics[k]));
+    for (int k = 0; k < 10; ++k)
+        W.BannerFoods[k].Sprite->setPicture(pic(screen::kFoodFirstPicture[k]));
     for (BannerSlot& b : W.BannerFoods) b.Sprite->show();
 
     for (FoodSlot& f : W.Foods) {

@@ -1,5 +1,6 @@
 // Binding the pools to the window's sprites, once, at start-up.
 #include "app/MainForm.h"
+#include "screen/FoodPictures.h"
 
 using namespace world;
 
@@ -10,11 +11,8 @@ void TMainForm::BindPools() {
     for (int k = 0; k < 50; ++k) W.Worm2[k].Sprite->setTransparent(true);
     for (int k = 0; k < 60; ++k) W.Obstacles[k].Sprite = &Image(k + 101);
     for (int k = 0; k < 60; ++k) W.Obstacles[k].Sprite->setTransparent(true);
-    const screen::Pic first[10] = {
-        screen::Pic::p11, screen::Pic::p12, screen::Pic::p13, screen::Pic::p14, screen::Pic::p15,
-        screen::Pic::p16, screen::Pic::p17, screen::Pic::p18, screen::Pic::p19, screen::Pic::p20};
     for (int k = 0; k < 10; ++k) W.Foods[k].Sprite = &P(k + 1);
-    for (int k = 0; k < 10; ++k) W.Foods[k].Sprite->setPicture(pic(first[k]));
+    for (int k = 0; k < 10; ++k) W.Foods[k].Sprite->setPicture(pic(screen::kFoodFirstPicture[k]));
     for (int k = 0; k < 10; ++k) W.Foods[k].Sprite->setTransparent(true);
     for (int k = 0; k < 10; ++k) {
         W.BannerFoods[k].Sprite = &FP(k + 1);

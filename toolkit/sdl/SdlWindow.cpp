@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <string_view>
 #include <vector>
 
 namespace tk::sdl {
@@ -294,22 +293,6 @@ class Window {
 
 } // namespace
 
-namespace {
-
-int ignoreXError(Display*, XErrorEvent*) {
-    return 0;
-}
-
-// Leaving the game: SDL may still have a wake-up message for the window on
-// its way to the X server when the window goes. The server's answer that
-// the window is gone must not turn a clean quit into exit status 1.
-void quietXErrorsFromHereOn() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::string_view(driver) == "x11") XSetErrorHandler(ignoreXError);
-}
-
-} // namespace
-
 int runWindow(Application& app, Form& form) {
     // Software frames straight to the window surface: no GL context.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -322,7 +305,6 @@ int runWindow(Application& app, Form& form) {
     {
         Window w(app, form);
         if (w.open()) rc = w.run();
-        quietXErrorsFromHereOn();
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return rc;
