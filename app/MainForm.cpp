@@ -2,6 +2,8 @@
 // resize and quitting.
 #include "app/MainForm.h"
 
+#include "scores/HighScoreCodePage.h"
+#include "scores/HighScoreFile.h"
 #include "toolkit/Application.h"
 
 using namespace world;
@@ -23,6 +25,10 @@ TMainForm::TMainForm(tk::Application& app, std::shared_ptr<audio::Backend> audio
     Timermusik.onTimer = [this] { TimermusikTimer(); };
     icon = pic(screen::Pic::Icon);
     buildLayout();
+    // The name goes into the file as 8-bit text: only what the code page holds is
+    // typed, and never so much that the file outgrows what the reader takes.
+    HighText->accepts = [](std::string_view c) { return scores::codePageHolds(c); };
+    HighText->maxLength = scores::kMaxNameLength;
     // The sound bank is loaded with the window: the buffers are made and
     // the copies of the eating sound taken before anything else runs.
     Sounds.onInitialize = [this] { DGCAudio1Initialize(); };

@@ -113,6 +113,9 @@ class TMainForm : public tk::Form {
     bool AllEaten = false; // no food shown at the food pass of this tick
     // Set when the name entry's save failed: Enter then retries the save only.
     bool SavePending = false;
+    // Set while a file that could not be read waits to be kept aside by the next
+    // save: the name it is to be kept under.
+    std::string KeepAs;
     std::filesystem::path ScoreDir;
 
     // ---- pictures, sound ----

@@ -1,4 +1,5 @@
 #include "scores/HighScoreFile.h"
+#include "scores/HighScoreCodePage.h"
 
 #include <cerrno>
 #include <charconv>
@@ -6,8 +7,10 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // What the reader accepts, beyond what the game writes:
@@ -17,9 +20,9 @@
 //   spaces and tabs around it allowed: "-5" and "007" are fine, "+5", "0x10", "1e3",
 //   "5abc" and anything beyond 32 bits are not.
 // - Only the first 20 lines count; whatever follows is ignored.
-// After a bad score line (or a read that fails) the table keeps the scores read so
-// far and takes everything else, all the list lines included, from the default table.
-// A file that ends among the list lines is no error: the missing lines are empty.
+// After a bad score line the whole table is the default table: the scores read so
+// far would disagree with the list lines beside them. A file that ends among the
+// list lines is no error: the missing lines are empty.
 
 namespace scores {
 
@@ -92,64 +95,44 @@ class LineReader {
     std::string_view rest_;
 };
 
-// Reads the table from the lines in bytes. When readFailure is set, the bytes are
-// what came in before a read failed: running out of lines is then that input error.
-HighScoreLoad readTable(std::string_view bytes, std::string_view fileName,
-                        const std::optional<int>& readFailure) {
-    if (readFailure) {
-        // A line cut off by the failure is not a line.
-        const auto lastEnd = bytes.rfind('\n');
-        bytes =
-            lastEnd == std::string_view::npos ? std::string_view{} : bytes.substr(0, lastEnd + 1);
-    }
-
-    HighScoreLoad result{defaultHighScoreTable(), {}};
+HighScoreLoad readTable(std::string_view bytes, std::string_view fileName) {
+    HighScoreLoad result{defaultHighScoreTable(), {}, {}};
+    HighScoreTable read = result.table;
     LineReader reader(bytes);
     std::size_t lineNumber = 0;
 
     auto fail = [&](const std::string& what) {
         result.error = std::string(fileName) + ", line " + std::to_string(lineNumber) + ": " + what;
+        return result;
     };
 
     for (std::size_t rank = 0; rank < kRanks; ++rank) {
         ++lineNumber;
         const auto line = reader.next();
         if (!line) {
-            if (readFailure) {
-                fail(systemText(*readFailure));
-            } else {
-                fail("\"\" is not a valid integer value (the file ends here)");
-            }
-            return result;
+            return fail("\"\" is not a valid integer value (the file ends here)");
         }
         const auto digits = trimBlanks(*line);
         if (digits.empty()) {
-            fail(quoted(*line) + " is not a valid integer value");
-            return result;
+            return fail(quoted(*line) + " is not a valid integer value");
         }
         std::int32_t value = 0;
         const auto* last = digits.data() + digits.size();
         const auto [stop, ec] = std::from_chars(digits.data(), last, value);
         if (stop != last || (ec != std::errc{} && ec != std::errc::result_out_of_range)) {
-            fail(quoted(*line) + " is not a valid integer value");
-            return result;
+            return fail(quoted(*line) + " is not a valid integer value");
         }
         if (ec == std::errc::result_out_of_range) {
-            fail(quoted(*line) + " is not a valid integer value (out of the 32-bit range)");
-            return result;
+            return fail(quoted(*line) + " is not a valid integer value (out of the 32-bit range)");
         }
-        result.table.scores[rank] = value;
+        read.scores[rank] = value;
     }
 
     for (std::size_t rank = 0; rank < kRanks; ++rank) {
-        ++lineNumber;
         const auto line = reader.next();
-        if (!line && readFailure) {
-            fail(systemText(*readFailure));
-            return result;
-        }
-        result.table.lines[rank] = line ? std::string(*line) : std::string();
+        read.lines[rank] = line ? fromCodePage(*line) : std::string();
     }
+    result.table = std::move(read);
     return result;
 }
 
@@ -185,35 +168,71 @@ class FileDescriptor {
 
 struct ReadOutcome {
     std::string bytes;
-    std::optional<int> failure;
+    // Set when the file could not be read as a table at all: the text for the player.
+    std::string failure;
 };
 
-// Reads until the 20 lines are in (or the file ends); the rest is never needed.
-ReadOutcome readFront(int fd) {
+// Reads the whole file, but never more than the limit: a file that goes on past it
+// (or never ends, as a device does) is not a table.
+ReadOutcome readBounded(int fd) {
     ReadOutcome outcome;
-    std::size_t lineEnds = 0;
-    char chunk[4096];
-    while (lineEnds < kLines) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        outcome.failure = systemText(errno);
+        return outcome;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        outcome.failure = "it is not a plain file";
+        return outcome;
+    }
+    const std::string tooLong =
+        "it is longer than " + std::to_string(kHighScoreFileLimit) + " bytes";
+    if (static_cast<std::uintmax_t>(info.st_size) > kHighScoreFileLimit) {
+        outcome.failure = tooLong;
+        return outcome;
+    }
+    // Whole pages at a time, as some system files want, until one byte past the limit.
+    constexpr std::size_t kPage = 4096;
+    outcome.bytes.resize(kHighScoreFileLimit + kPage);
+    std::size_t have = 0;
+    while (have <= kHighScoreFileLimit) {
+        const ssize_t got = ::read(fd, outcome.bytes.data() + have, kPage);
         if (got < 0) {
             const int error = errno;
             if (error == EINTR) {
                 continue;
             }
-            outcome.failure = error;
+            outcome.failure = systemText(error);
             break;
         }
         if (got == 0) {
             break;
         }
-        for (ssize_t i = 0; i < got; ++i) {
-            if (chunk[i] == '\n') {
-                ++lineEnds;
-            }
-        }
-        outcome.bytes.append(chunk, static_cast<std::size_t>(got));
+        have += static_cast<std::size_t>(got);
     }
+    if (outcome.failure.empty() && have > kHighScoreFileLimit) {
+        outcome.failure = tooLong;
+    }
+    outcome.bytes.resize(have);
     return outcome;
+}
+
+// The first name beside the file that nothing holds yet, for keeping the file.
+std::string keepName(int n) {
+    std::string name = std::string(kHighScoreFileName) + ".bak";
+    return n == 1 ? name : name + std::to_string(n);
+}
+constexpr int kKeepNames = 99;
+
+std::string freeKeepName(const std::filesystem::path& dir) {
+    for (int n = 1; n <= kKeepNames; ++n) {
+        struct stat info {};
+        if (::lstat((dir / keepName(n)).c_str(), &info) != 0 && errno == ENOENT) {
+            return keepName(n);
+        }
+    }
+    // All taken: the save will say so rather than overwrite one.
+    return keepName(1);
 }
 
 [[noreturn]] void throwSaveError(const std::string& what, int error) {
@@ -237,25 +256,69 @@ void writeAll(int fd, std::string_view bytes) {
     }
 }
 
+// Makes the rename itself last through a power cut, where the folder can be flushed.
+// By now the file holds the new table: nothing here can make the save a failure.
 void syncFolder(const std::filesystem::path& dir) {
     const std::filesystem::path folder = dir.empty() ? std::filesystem::path(".") : dir;
-    const std::string what =
-        std::string("Cannot flush the folder of ") + kHighScoreFileName + " to disk";
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.valid()) {
-        const int error = errno;
-        // A folder we may write but not read cannot be synced by us; that is no failure.
-        if (error == EACCES) {
-            return;
-        }
-        throwSaveError(what, error);
+    if (fd.valid()) {
+        (void)::fsync(fd.get());
     }
-    // Some file systems cannot sync a folder at all (EINVAL); nothing more to do there.
-    if (::fsync(fd.get()) != 0) {
-        const int error = errno;
-        if (error != EINVAL) {
-            throwSaveError(what, error);
+}
+
+// How the old file was kept, so that a failed save can put things back.
+struct Kept {
+    std::filesystem::path path;
+    std::string name;
+    bool moved = false; // moved away rather than given a second name
+};
+
+// Keeps the old file under the first free name from `preferred` on. A second name
+// (a hard link) keeps it in place until the rename replaces it; what cannot be
+// linked, a folder say, is moved. Neither ever replaces an existing name.
+Kept keepOldFile(const std::filesystem::path& dir, std::string_view preferred) {
+    const auto finalPath = dir / kHighScoreFileName;
+    std::vector<std::string> names{std::string(preferred)};
+    for (int n = 1; n <= kKeepNames; ++n) {
+        if (keepName(n) != preferred) {
+            names.push_back(keepName(n));
         }
+    }
+    for (const auto& name : names) {
+        const auto path = dir / name;
+        if (::link(finalPath.c_str(), path.c_str()) == 0) {
+            return {path, name, false};
+        }
+        int error = errno;
+        if (error != EEXIST && error != ENOENT) {
+            if (::renameat2(AT_FDCWD, finalPath.c_str(), AT_FDCWD, path.c_str(),
+                            RENAME_NOREPLACE) == 0) {
+                return {path, name, true};
+            }
+            error = errno;
+        }
+        if (error == ENOENT) {
+            return {}; // gone since start-up: nothing to keep
+        }
+        if (error != EEXIST) {
+            throwSaveError("Cannot keep the unreadable " + std::string(kHighScoreFileName) +
+                               " as " + name,
+                           error);
+        }
+    }
+    throw std::runtime_error("Cannot keep the unreadable " + std::string(kHighScoreFileName) +
+                             ": " + keepName(1) + " to " + keepName(kKeepNames) + " are all taken");
+}
+
+void undoKeep(const Kept& kept) {
+    if (kept.name.empty()) {
+        return;
+    }
+    const auto finalPath = kept.path.parent_path() / kHighScoreFileName;
+    if (kept.moved) {
+        ::rename(kept.path.c_str(), finalPath.c_str());
+    } else {
+        ::unlink(kept.path.c_str());
     }
 }
 
@@ -268,28 +331,47 @@ std::string formatHighScoreFile(const HighScoreTable& table) {
         bytes += "\r\n";
     }
     for (const auto& line : table.lines) {
-        bytes += line;
+        bytes += toCodePage(line);
         bytes += "\r\n";
     }
     return bytes;
 }
 
 HighScoreLoad parseHighScoreFile(std::string_view bytes, std::string_view fileNameForMessages) {
-    return readTable(bytes, fileNameForMessages, std::nullopt);
+    return readTable(bytes, fileNameForMessages);
 }
 
 HighScoreLoad loadHighScores(const std::filesystem::path& dir) {
     const auto path = dir / kHighScoreFileName;
     // Non-blocking, so a pipe under the file's name cannot hang the start.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    HighScoreLoad result{defaultHighScoreTable(), {}, {}};
+    std::string failure;
     if (!fd.valid()) {
-        return HighScoreLoad{defaultHighScoreTable(), {}};
+        const int error = errno;
+        if (error == ENOENT) {
+            return result;
+        }
+        failure = systemText(error);
+    } else {
+        const auto outcome = readBounded(fd.get());
+        if (outcome.failure.empty()) {
+            result = readTable(outcome.bytes, kHighScoreFileName);
+        } else {
+            failure = outcome.failure;
+        }
     }
-    const auto outcome = readFront(fd.get());
-    return readTable(outcome.bytes, kHighScoreFileName, outcome.failure);
+    if (!failure.empty()) {
+        result.error = std::string("Cannot read ") + kHighScoreFileName + ": " + failure;
+    }
+    if (!result.error.empty()) {
+        result.keepAs = freeKeepName(dir);
+    }
+    return result;
 }
 
-void saveHighScores(const HighScoreTable& table, const std::filesystem::path& dir) {
+std::string saveHighScores(const HighScoreTable& table, const std::filesystem::path& dir,
+                           std::string_view keepAs) {
     const auto tempPath = dir / kHighScoreTempName;
     const auto finalPath = dir / kHighScoreFileName;
     const std::string bytes = formatHighScoreFile(table);
@@ -299,6 +381,7 @@ void saveHighScores(const HighScoreTable& table, const std::filesystem::path& di
         const int error = errno;
         throwSaveError(std::string("Cannot create ") + kHighScoreTempName, error);
     }
+    Kept kept;
     try {
         writeAll(fd.get(), bytes);
         if (::fsync(fd.get()) != 0) {
@@ -308,9 +391,13 @@ void saveHighScores(const HighScoreTable& table, const std::filesystem::path& di
         if (const int error = fd.close(); error != 0) {
             throwSaveError(std::string("Cannot close ") + kHighScoreTempName, error);
         }
+        if (!keepAs.empty()) {
+            kept = keepOldFile(dir, keepAs);
+        }
         // The one step that switches the file from the old table to the new one.
         if (::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
             const int error = errno;
+            undoKeep(kept);
             throwSaveError(std::string("Cannot replace ") + kHighScoreFileName + " with " +
                                kHighScoreTempName,
                            error);
@@ -320,8 +407,8 @@ void saveHighScores(const HighScoreTable& table, const std::filesystem::path& di
         ::unlink(tempPath.c_str());
         throw;
     }
-    // Makes the rename itself last through a power cut.
     syncFolder(dir);
+    return kept.name;
 }
 
 } // namespace scores

@@ -4,18 +4,31 @@
 #include "scores/HighScoreFile.h"
 #include "toolkit/Application.h"
 
+#include <utility>
+
 using namespace world;
 
 void TMainForm::LoadHighScores() {
     scores::HighScoreLoad loaded = scores::loadHighScores(ScoreDir);
     HighScores = loaded.table;
     ShowHighScores();
-    // A broken file is reported, and start-up goes on with what was read.
-    if (!loaded.error.empty()) app().showMessage(loaded.error);
+    // A file that is there but cannot be read is reported and start-up goes on.
+    // The player's table may still be in it, so the first save keeps it aside.
+    if (!loaded.error.empty()) {
+        KeepAs = loaded.keepAs;
+        app().showMessage(loaded.error +
+                          "\nThe game starts with the default table. The file will be kept as " +
+                          KeepAs + " at the next save.");
+    }
 }
 
 void TMainForm::SaveHighScores() {
-    scores::saveHighScores(HighScores, ScoreDir);
+    const std::string kept = scores::saveHighScores(HighScores, ScoreDir, KeepAs);
+    const std::string promised = std::exchange(KeepAs, std::string());
+    // Only a name other than the one promised at start-up needs saying.
+    if (!kept.empty() && kept != promised)
+        app().showMessage(std::string("The ") + scores::kHighScoreFileName +
+                          " that could not be read is kept as " + kept + ".");
 }
 
 void TMainForm::InsertHighScore(std::int32_t score, const std::string& name) {

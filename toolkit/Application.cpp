@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 namespace tk {
 
@@ -195,12 +197,29 @@ void Application::dismissMessage() {
     messageDirty_ = true;
 }
 
+namespace {
+
+// A message is one line of text or several, split at line ends.
+std::vector<std::string_view> messageLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (;;) {
+        const auto end = text.find('\n');
+        lines.push_back(text.substr(0, end));
+        if (end == std::string_view::npos) return lines;
+        text.remove_prefix(end + 1);
+    }
+}
+
+} // namespace
+
 Rect Application::messageBoxRect() const {
     int fw = form_ ? form_->width() : 800, fh = form_ ? form_->height() : 600;
-    std::string text = messages_.empty() ? std::string() : messages_.front();
-    int tw = fonts_.measure(FontSpec{}, text).width;
+    std::string_view text = messages_.empty() ? std::string_view() : messages_.front();
+    int tw = 0;
+    const auto lines = messageLines(text);
+    for (std::string_view line : lines) tw = std::max(tw, fonts_.measure(FontSpec{}, line).width);
     int w = std::clamp(tw + 48, 240, std::max(240, fw - 20));
-    int h = 110;
+    int h = 110 + (static_cast<int>(lines.size()) - 1) * fonts_.measure(FontSpec{}, "").height;
     return {(fw - w) / 2, (fh - h) / 2, w, h};
 }
 
@@ -220,10 +239,14 @@ void Application::paintMessageBox(PaintContext& pc) {
     FontSpec bold{Face::Sans, 11, true, false};
     c.drawMask(fonts_.render(bold, title.empty() ? "Error" : title), titleBar.x + 4, titleBar.y + 2,
                colors::white);
-    Picture t = fonts_.render(FontSpec{}, messages_.front());
     Rect textArea{b.x + 8, b.y + 24, b.w - 16, b.h - 64};
     c.setClip(textArea);
-    c.drawMask(t, b.x + (b.w - t.width()) / 2, b.y + 40, colors::text);
+    int y = b.y + 40;
+    for (std::string_view line : messageLines(messages_.front())) {
+        Picture t = fonts_.render(FontSpec{}, line);
+        c.drawMask(t, b.x + (b.w - t.width()) / 2, y, colors::text);
+        y += fonts_.measure(FontSpec{}, "").height;
+    }
     c.setClip({0, 0, c.width(), c.height()});
     Rect btn = messageButtonRect();
     c.fill(btn, colors::face);

@@ -3,7 +3,17 @@
 #include "toolkit/Form.h"
 #include "toolkit/Keys.h"
 
+#include <algorithm>
+
 namespace tk {
+
+namespace {
+
+bool continuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+} // namespace
 
 void Edit::setText(std::string_view t) {
     if (t == text_) return;
@@ -16,18 +26,35 @@ void Edit::keyDown(int vk) {
     // The handler may have disabled or emptied the field.
     if (vk == vk::Back && enabledInTree() && !text_.empty()) {
         std::size_t n = text_.size() - 1;
-        while (n > 0 && (static_cast<unsigned char>(text_[n]) & 0xC0) == 0x80) --n; // UTF-8
+        while (n > 0 && continuationByte(text_[n])) --n; // one whole character
         text_.resize(n);
         invalidate();
     }
+}
+
+std::size_t Edit::length() const {
+    std::size_t n = 0;
+    for (char c : text_) n += continuationByte(c) ? 0 : 1;
+    return n;
 }
 
 void Edit::textInput(std::string_view t) {
     if (!enabledInTree()) return;
     for (unsigned char ch : t)
         if (ch < 0x20 || ch == 0x7F) return; // control characters are keys, not text
-    text_.append(t);
-    invalidate();
+    std::size_t room = maxLength == 0 ? t.size() : maxLength - std::min(maxLength, length());
+    const std::size_t before = text_.size();
+    while (!t.empty() && room > 0) {
+        std::size_t n = 1;
+        while (n < t.size() && continuationByte(t[n])) ++n;
+        const std::string_view character = t.substr(0, n);
+        if (!accepts || accepts(character)) {
+            text_.append(character);
+            --room;
+        }
+        t.remove_prefix(n);
+    }
+    if (text_.size() != before) invalidate();
 }
 
 void Edit::paint(PaintContext& pc, const Rect& r) {

@@ -2,9 +2,15 @@
 // Enter enters and saves, and what a failed save or a broken file leaves.
 #include "tests/game/GameOver.h"
 
+#include "tests/highscores/OrdinaryUser.h"
+
 #include <algorithm>
+#include <functional>
+#include <system_error>
+
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 using namespace world;
 using testing_game::crashWithScore;
@@ -383,48 +389,187 @@ TEST(NameEntry, AnEntryAbandonedAfterAFailedSaveLeavesTheNextEntryWhole) {
     EXPECT_TRUE(f.keyPreview);
 }
 
-TEST(NameEntry, ABrokenFileIsReportedAndTheGameStartsWithWhatWasRead) {
+// Start-up went on to the title screen: the generator seeded, the world laid
+// out, the timers of the title running.
+void expectTitleScreen(Game& g, const std::string& what) {
+    EXPECT_EQ(g.form.SpindelBild2->left(), world::RandomGenerator(g.clock.seed())(800)) << what;
+    EXPECT_EQ(g.w().GameMode, gmIdle) << what;
+    EXPECT_TRUE(g.form.HighPanel->visible()) << what;
+    EXPECT_TRUE(g.form.HighScoreTimer.enabled()) << what;
+    EXPECT_TRUE(g.form.GameOverTimer.enabled()) << what;
+    EXPECT_FALSE(g.form.MainTimer.enabled()) << what;
+}
+
+// Every list line begins with the score beside it.
+void expectListAgreesWithScores(const Game& g, const std::string& what) {
+    for (std::size_t k = 0; k < 10; ++k)
+        EXPECT_EQ(
+            g.form.HighScores.lines[k].rfind(std::to_string(g.form.HighScores.scores[k]) + " ", 0),
+            0u)
+            << what << ", rank " << k + 1 << ": " << g.form.HighScores.lines[k];
+}
+
+const char* const kKeptNote =
+    "\nThe game starts with the default table. The file will be kept as Vindle4.qwe.bak at the "
+    "next save.";
+
+TEST(NameEntry, ABrokenFileIsReportedTheGameStartsWithTheDefaultTableAndTheFileIsKept) {
     struct Case {
         int badLine;
         const char* bad;
-        std::vector<std::int32_t> scores;
+        const char* message;
     };
     const Case cases[] = {
-        {3, "4x0", {50, 40, 9, 8, 7, 6, 5, 4, 3, 2}},
-        {1, "abc", {11, 10, 9, 8, 7, 6, 5, 4, 3, 2}},
-        {10, "", {50, 40, 30, 20, 10, 0, -1, -2, -3, 2}},
+        {3, "4x0", "Vindle4.qwe, line 3: \"4x0\" is not a valid integer value"},
+        {1, "abc", "Vindle4.qwe, line 1: \"abc\" is not a valid integer value"},
+        {10, "", "Vindle4.qwe, line 10: \"\" is not a valid integer value"},
     };
     for (const Case& c : cases) {
+        const std::string what = "bad line " + std::to_string(c.badLine);
         Game g(1000, 800, 600, false);
         std::vector<std::string> lines = {"50", "40", "30", "20", "10",
                                           "0",  "-1", "-2", "-3", "-4"};
         lines[c.badLine - 1] = c.bad;
         std::string bytes;
         for (const std::string& l : lines) bytes += l + "\r\n";
-        for (int k = 0; k < 10; ++k) bytes += "line " + std::to_string(k) + "\r\n";
+        for (int k = 0; k < 10; ++k)
+            bytes += std::to_string(50 - 10 * k) + "   p   player " + std::to_string(k) + "\r\n";
         writeFile(scoreFile(g), bytes);
         g.start(800, 600);
 
-        ASSERT_EQ(g.app.messageLog().size(), 1u) << c.badLine;
-        const std::string& m = g.app.messageLog()[0];
-        EXPECT_NE(m.find("Vindle4.qwe"), std::string::npos) << m;
-        EXPECT_NE(m.find("line " + std::to_string(c.badLine)), std::string::npos) << m;
-        EXPECT_EQ(scoresOf(g), c.scores) << c.badLine;
-        EXPECT_EQ(g.form.HighList->items(), linesOf(g)) << c.badLine;
-        // Start-up went on to the title screen.
-        EXPECT_EQ(g.w().GameMode, gmIdle);
-        EXPECT_TRUE(g.form.HighPanel->visible());
-        EXPECT_TRUE(g.form.HighScoreTimer.enabled());
-        EXPECT_TRUE(g.form.GameOverTimer.enabled());
-        EXPECT_FALSE(g.form.MainTimer.enabled());
+        ASSERT_EQ(g.app.messageLog().size(), 1u) << what;
+        EXPECT_EQ(g.app.messageLog()[0], c.message + std::string(kKeptNote)) << what;
+        EXPECT_EQ(scoresOf(g), (std::vector<std::int32_t>{11, 10, 9, 8, 7, 6, 5, 4, 3, 2})) << what;
+        EXPECT_EQ(linesOf(g), kDefaultLines) << what;
+        EXPECT_EQ(g.form.HighList->items(), kDefaultLines) << what;
+        expectTitleScreen(g, what);
         // Once the message is closed the game plays, and the file is only
         // written by the next entry.
         g.key(tk::vk::Return);
-        EXPECT_FALSE(g.app.messageShowing());
-        EXPECT_EQ(readFile(scoreFile(g)), bytes);
-        playToGameOver(g, 100);
+        EXPECT_FALSE(g.app.messageShowing()) << what;
+        EXPECT_EQ(readFile(scoreFile(g)), bytes) << what;
+        playToGameOver(g, 20);
         enterName(g, "z");
-        EXPECT_EQ(g.form.HighScores.lines[0], "100  p   z");
-        EXPECT_EQ(readFile(scoreFile(g)), fileOf(scoresOf(g), linesOf(g)));
+        EXPECT_EQ(g.form.HighScores.lines[0], "20   p   z") << what;
+        expectListAgreesWithScores(g, what);
+        EXPECT_EQ(readFile(scoreFile(g)), fileOf(scoresOf(g), linesOf(g))) << what;
+        EXPECT_EQ(readFile(g.folder.path() / "Vindle4.qwe.bak"), bytes) << what;
+        // Told once: the name promised at start-up is the one it went to.
+        EXPECT_EQ(g.app.messageLog().size(), 1u) << what;
+        // Only the file that was not read is kept; later saves replace as ever.
+        playToGameOver(g, 30);
+        enterName(g, "y");
+        EXPECT_EQ(readFile(scoreFile(g)), fileOf(scoresOf(g), linesOf(g))) << what;
+        EXPECT_EQ(readFile(g.folder.path() / "Vindle4.qwe.bak"), bytes) << what;
+        EXPECT_FALSE(fs::exists(g.folder.path() / "Vindle4.qwe.bak2")) << what;
     }
+}
+
+// Starts a game whose file is whatever make leaves, checks the report, then
+// plays to a name entry and checks that the save kept what was there.
+void expectReportedAndKept(const std::string& what,
+                           const std::function<void(const fs::path&)>& make,
+                           const std::string& reason,
+                           const std::function<void(const fs::path&)>& checkKept) {
+    Game g(1000, 800, 600, false);
+    make(scoreFile(g));
+    g.start(800, 600);
+    ASSERT_EQ(g.app.messageLog().size(), 1u) << what;
+    EXPECT_EQ(g.app.messageLog()[0], "Cannot read Vindle4.qwe: " + reason + kKeptNote) << what;
+    EXPECT_EQ(linesOf(g), kDefaultLines) << what;
+    expectTitleScreen(g, what);
+    g.key(tk::vk::Return);
+    playToGameOver(g, 20);
+    enterName(g, "z");
+    EXPECT_FALSE(g.form.HighText->enabled()) << what;
+    EXPECT_EQ(readFile(scoreFile(g)), fileOf(scoresOf(g), linesOf(g))) << what;
+    checkKept(g.folder.path() / "Vindle4.qwe.bak");
+}
+
+TEST(NameEntry, WhatCannotBeReadIsReportedAtStartAndKeptByTheFirstSave) {
+    expectReportedAndKept(
+        "a pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
+        "it is not a plain file",
+        [](const fs::path& k) { EXPECT_TRUE(fs::is_fifo(fs::symlink_status(k))); });
+    expectReportedAndKept(
+        "a folder",
+        [](const fs::path& f) {
+            fs::create_directory(f);
+            writeFile(f / "inside", "inside");
+        },
+        "it is not a plain file",
+        [](const fs::path& k) { EXPECT_EQ(readFile(k / "inside"), "inside"); });
+    expectReportedAndKept(
+        "a link to a device that never ends",
+        [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, "it is not a plain file",
+        [](const fs::path& k) { EXPECT_EQ(fs::read_symlink(k), "/dev/zero"); });
+}
+
+TEST(NameEntry, AFileWithoutReadPermissionIsReportedAtStartAndKeptByTheFirstSave) {
+    const std::string table = fileOf({50, 40, 30, 20, 10, 9, 8, 7, 6, 5}, kDefaultLines);
+    vindle_testing::asOrdinaryUser([&] {
+        expectReportedAndKept(
+            "no read permission",
+            [&](const fs::path& f) {
+                writeFile(f, table);
+                fs::permissions(f, fs::perms::none);
+            },
+            std::generic_category().message(EACCES),
+            [&](const fs::path& k) {
+                fs::permissions(k, fs::perms::owner_read);
+                EXPECT_EQ(readFile(k), table);
+            });
+    });
+}
+
+TEST(NameEntry, AKeptNameTakenSinceStartUpIsToldWhereTheFileWent) {
+    Game g(1000, 800, 600, false);
+    writeFile(scoreFile(g), "junk\r\n");
+    g.start(800, 600);
+    g.key(tk::vk::Return);
+    writeFile(g.folder.path() / "Vindle4.qwe.bak", "someone else's");
+    playToGameOver(g, 20);
+    enterName(g, "z");
+    ASSERT_EQ(g.app.messageLog().size(), 2u);
+    EXPECT_EQ(g.app.messageLog()[1],
+              "The Vindle4.qwe that could not be read is kept as Vindle4.qwe.bak2.");
+    EXPECT_EQ(readFile(g.folder.path() / "Vindle4.qwe.bak"), "someone else's");
+    EXPECT_EQ(readFile(g.folder.path() / "Vindle4.qwe.bak2"), "junk\r\n");
+}
+
+TEST(NameEntry, NamesAreTheCodePagesLettersInTheFileAndOnTheList) {
+    Game g(1000, 800, 600, false);
+    std::vector<std::string> lines = kDefaultLines;
+    lines[0] = "11   p   \xC5sa";
+    lines[1] = "10   p   M\xFCller";
+    writeFile(scoreFile(g), fileOf({11, 10, 9, 8, 7, 6, 5, 4, 3, 2}, lines));
+    g.start(800, 600);
+    EXPECT_TRUE(g.app.messageLog().empty());
+    EXPECT_EQ(g.form.HighList->items()[0], "11   p   \u00C5sa");
+    EXPECT_EQ(g.form.HighList->items()[1], "10   p   M\u00FCller");
+
+    playToGameOver(g, 20);
+    // Typed text arrives a character at a time; what the code page cannot
+    // hold is refused.
+    for (const char* c : {"J", "\u00F6", "\u0416", "r", "\U0001F600", "\u20AC"}) g.app.textInput(c);
+    EXPECT_EQ(g.form.HighText->text(), "J\u00F6r\u20AC");
+    g.key(tk::vk::Return);
+    EXPECT_EQ(g.form.HighList->items()[0], "20   p   J\u00F6r\u20AC");
+    lines.insert(lines.begin(), "20   p   J\xF6r\x80");
+    lines.pop_back();
+    EXPECT_EQ(readFile(scoreFile(g)), fileOf({20, 11, 10, 9, 8, 7, 6, 5, 4, 3}, lines));
+}
+
+TEST(NameEntry, TheNameFieldTakesAThousandCharacters) {
+    Game g;
+    playToGameOver(g, 20);
+    g.app.textInput(std::string(999, 'a'));
+    g.app.textInput("\u00E9\u00E9"); // one fits, one does not
+    g.app.textInput("b");
+    EXPECT_EQ(g.form.HighText->text(), std::string(999, 'a') + "\u00E9");
+    g.key(tk::vk::Back);
+    g.app.textInput("bc");
+    EXPECT_EQ(g.form.HighText->text(), std::string(999, 'a') + "b");
+    g.key(tk::vk::Return);
+    EXPECT_EQ(g.form.HighScores.lines[0], "20   p   " + std::string(999, 'a') + "b");
 }

@@ -1,19 +1,23 @@
 #include "scores/HighScoreFile.h"
+#include "tests/highscores/OrdinaryUser.h"
 #include "tests/highscores/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace scores {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::TempDir;
 using testing::writeBytes;
 
@@ -42,15 +46,6 @@ HighScoreTable namedTable() {
     table.scores = {50, 40, 30, 20, 15, 12, 9, 6, 3, 1};
     for (std::size_t i = 0; i < 10; ++i) {
         table.lines[i] = kNamedLines[i];
-    }
-    return table;
-}
-
-// The scores that were read, the default table for the rest.
-HighScoreTable defaultAfter(std::vector<std::int32_t> readScores) {
-    HighScoreTable table = defaultHighScoreTable();
-    for (std::size_t i = 0; i < readScores.size(); ++i) {
-        table.scores[i] = readScores[i];
     }
     return table;
 }
@@ -87,18 +82,18 @@ TEST(HighScoreLoad, BadFiles) {
         {"an empty file", "", defaultHighScoreTable(), "Vindle4.qwe, line 1: \"\"" + ends},
         {"letters in a score line",
          linesOf(concat({"50", "40", "30", "abc", "15", "12", "9", "6", "3", "1"}, kNamedLines)),
-         defaultAfter({50, 40, 30}), "Vindle4.qwe, line 4: \"abc\" is not a valid integer value"},
+         defaultHighScoreTable(), "Vindle4.qwe, line 4: \"abc\" is not a valid integer value"},
         {"a score too large for 32 bits",
          linesOf(
              concat({"50", "4294967296", "30", "20", "15", "12", "9", "6", "3", "1"}, kNamedLines)),
-         defaultAfter({50}),
+         defaultHighScoreTable(),
          "Vindle4.qwe, line 2: \"4294967296\" is not a valid integer value (out of the 32-bit "
          "range)"},
         {"bare LF line ends", linesOf(concat(kNamedScores, kNamedLines), "\n"), named, ""},
-        {"ends within the scores", linesOf({"50", "40", "30"}), defaultAfter({50, 40, 30}),
+        {"ends within the scores", linesOf({"50", "40", "30"}), defaultHighScoreTable(),
          "Vindle4.qwe, line 4: \"\"" + ends},
         {"ends within the scores without a last line end", "50\r\n40\r\n30",
-         defaultAfter({50, 40, 30}), "Vindle4.qwe, line 4: \"\"" + ends},
+         defaultHighScoreTable(), "Vindle4.qwe, line 4: \"\"" + ends},
         {"ends within the list lines",
          linesOf(concat(kNamedScores, {kNamedLines[0], kNamedLines[1], kNamedLines[2]})), shortList,
          ""},
@@ -121,6 +116,8 @@ TEST(HighScoreLoad, BadFiles) {
         const HighScoreLoad load = loadHighScores(dir.path());
         EXPECT_EQ(load.error, c.error) << c.what;
         EXPECT_EQ(load.table, c.expected) << c.what;
+        // A file that was not taken whole is to be kept before it is replaced.
+        EXPECT_EQ(load.keepAs, c.error.empty() ? "" : "Vindle4.qwe.bak") << c.what;
     }
 }
 
@@ -141,24 +138,90 @@ TEST(HighScoreLoad, ALongBinaryFileIsReportedOnItsFirstLine) {
     EXPECT_LT(load.error.size(), 300u);
 }
 
-TEST(HighScoreLoad, ADirectoryInThePlaceOfTheFileIsAnInputError) {
-    TempDir dir;
-    std::filesystem::create_directory(dir / kHighScoreFileName);
-    const HighScoreLoad load = loadHighScores(dir.path());
-    EXPECT_EQ(load.error, "Vindle4.qwe, line 1: " + std::generic_category().message(EISDIR));
-    EXPECT_EQ(load.table, defaultHighScoreTable());
+// Whatever stands under the file's name but cannot be read as a table is reported
+// and kept: only a missing file is silent.
+TEST(HighScoreLoad, WhatCannotBeReadAsATableIsReportedAndKept) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        std::string error;
+    };
+    const std::string good = linesOf(concat(kNamedScores, kNamedLines));
+    const std::vector<Case> cases = {
+        {"a folder", [](const fs::path& f) { fs::create_directory(f); },
+         "Cannot read Vindle4.qwe: it is not a plain file"},
+        {"a pipe with no writer",
+         [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
+         "Cannot read Vindle4.qwe: it is not a plain file"},
+        {"a link to a device that never ends",
+         [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+         "Cannot read Vindle4.qwe: it is not a plain file"},
+        {"a file one byte longer than the limit",
+         [&](const fs::path& f) {
+             writeBytes(f, good + std::string(kHighScoreFileLimit + 1 - good.size(), 'x'));
+         },
+         "Cannot read Vindle4.qwe: it is longer than 65536 bytes"},
+        // Such files say they are empty and then go on and on.
+        {"a file that gives more than its size says",
+         [](const fs::path& f) { fs::create_symlink("/proc/self/pagemap", f); },
+         "Cannot read Vindle4.qwe: it is longer than 65536 bytes"},
+        {"a read that fails", [](const fs::path& f) { fs::create_symlink("/proc/self/mem", f); },
+         "Cannot read Vindle4.qwe: " + std::generic_category().message(EIO)},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        c.make(dir / kHighScoreFileName);
+        const HighScoreLoad load = loadHighScores(dir.path());
+        EXPECT_EQ(load.error, c.error) << c.what;
+        EXPECT_EQ(load.table, defaultHighScoreTable()) << c.what;
+        EXPECT_EQ(load.keepAs, "Vindle4.qwe.bak") << c.what;
+    }
 }
 
-TEST(HighScoreLoad, AFileThatCannotBeOpenedGivesTheDefaultTableSilently) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "running as root: permission bits do not stop reading";
-    }
+TEST(HighScoreLoad, AFileOfExactlyTheLimitIsRead) {
+    const std::string good = linesOf(concat(kNamedScores, kNamedLines));
     TempDir dir;
-    writeBytes(dir / kHighScoreFileName, linesOf(concat(kNamedScores, kNamedLines)));
-    std::filesystem::permissions(dir / kHighScoreFileName, std::filesystem::perms::none);
+    writeBytes(dir / kHighScoreFileName,
+               good + std::string(kHighScoreFileLimit - good.size(), 'x'));
     const HighScoreLoad load = loadHighScores(dir.path());
     EXPECT_EQ(load.error, "");
-    EXPECT_EQ(load.table, defaultHighScoreTable());
+    EXPECT_EQ(load.table, namedTable());
+    EXPECT_EQ(load.keepAs, "");
+}
+
+TEST(HighScoreLoad, AFileWithoutReadPermissionIsReportedAndKept) {
+    vindle_testing::asOrdinaryUser([] {
+        TempDir dir;
+        writeBytes(dir / kHighScoreFileName, linesOf(concat(kNamedScores, kNamedLines)));
+        fs::permissions(dir / kHighScoreFileName, fs::perms::none);
+        const HighScoreLoad load = loadHighScores(dir.path());
+        EXPECT_EQ(load.error,
+                  "Cannot read Vindle4.qwe: " + std::generic_category().message(EACCES));
+        EXPECT_EQ(load.table, defaultHighScoreTable());
+        EXPECT_EQ(load.keepAs, "Vindle4.qwe.bak");
+    });
+}
+
+TEST(HighScoreLoad, TheNameToKeepTheFileUnderIsOneNothingHoldsYet) {
+    TempDir dir;
+    writeBytes(dir / kHighScoreFileName, "junk\r\n");
+    writeBytes(dir / "Vindle4.qwe.bak", "an earlier one");
+    fs::create_symlink("nowhere", dir / "Vindle4.qwe.bak2");
+    EXPECT_EQ(loadHighScores(dir.path()).keepAs, "Vindle4.qwe.bak3");
+}
+
+TEST(HighScoreLoad, NamesAreReadFromTheCodePage) {
+    std::vector<std::string> lines = kNamedLines;
+    lines[0] = "50   p   \xC5sa";
+    lines[1] = "40   p   M\xFCller";
+    lines[2] = "30   p   \x80\x9F\xFF";
+    TempDir dir;
+    writeBytes(dir / kHighScoreFileName, linesOf(concat(kNamedScores, lines)));
+    const HighScoreLoad load = loadHighScores(dir.path());
+    EXPECT_EQ(load.error, "");
+    EXPECT_EQ(load.table.lines[0], "50   p   \u00C5sa");
+    EXPECT_EQ(load.table.lines[1], "40   p   M\u00FCller");
+    EXPECT_EQ(load.table.lines[2], "30   p   \u20AC\u0178\u00FF");
 }
 
 TEST(HighScoreLoad, OnlyTheNameWithThisCaseIsRead) {

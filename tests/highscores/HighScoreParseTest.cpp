@@ -17,8 +17,9 @@ HighScoreTable namedTable() {
     return HighScoreTable{
         {2147483647, 100000, 4711, 150, 42, 10, 7, 0, -1, -2147483648},
         {"2147483647p   Max", "100000p   far right", "4711 p   Anna Berg", "150  p   abc",
-         "42   p     lead", "10   p   trail  ", "7    p   ", "0    p   \xE5\xE4\xF6 tab\there",
-         "-1    p   cr\rinside", "-2147483648    p   ends in cr\r"},
+         "42   p     lead", "10   p   trail  ", "7    p   ",
+         "0    p   \u00E5\u00E4\u00F6 tab\there", "-1    p   cr\rinside",
+         "-2147483648    p   ends in cr\r"},
     };
 }
 
@@ -38,6 +39,19 @@ TEST(HighScoreFormat, RoundTripKeepsSpacesAndOddBytesInNames) {
     const HighScoreLoad load = parseHighScoreFile(formatHighScoreFile(table), kHighScoreFileName);
     EXPECT_EQ(load.error, "");
     EXPECT_EQ(load.table, table);
+}
+
+TEST(HighScoreFormat, NamesAreWrittenInTheCodePage) {
+    HighScoreTable table = defaultHighScoreTable();
+    table.lines[0] = "11   p   \u00C5sa";
+    table.lines[1] = "10   p   M\u00FCller";
+    table.lines[2] = "9    p   \u20AC \u0152uvre";
+    // What the name field never takes still cannot break the file's lines.
+    table.lines[3] = "8    p   \u0416\U0001F600";
+    const std::string bytes = formatHighScoreFile(table);
+    const std::string expected =
+        "11   p   \xC5sa\r\n10   p   M\xFCller\r\n9    p   \x80 \x8Cuvre\r\n8    p   ??\r\n";
+    EXPECT_EQ(bytes.substr(bytes.find("11   p")).substr(0, expected.size()), expected);
 }
 
 struct ParseCase {

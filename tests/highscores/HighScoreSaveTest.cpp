@@ -1,4 +1,6 @@
 #include "scores/HighScoreFile.h"
+#include "tests/highscores/FaultInjection.h"
+#include "tests/highscores/OrdinaryUser.h"
 #include "tests/highscores/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace scores {
@@ -225,23 +228,138 @@ TEST(HighScoreSave, AFailedWriteThrowsAndRemovesTheTemporary) {
 }
 
 TEST(HighScoreSave, AReadOnlyFolderThrows) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "running as root: permission bits do not stop writes "
-                        "(the folder-shaped obstacles above fail for root too)";
-    }
+    vindle_testing::asOrdinaryUser([] {
+        TempDir dir;
+        const std::string old = formatHighScoreFile(tableWithNames());
+        writeBytes(dir / kHighScoreFileName, old);
+        fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+        try {
+            saveHighScores(defaultHighScoreTable(), dir.path());
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot create vindle4.$$$: " + errorText(EACCES));
+        }
+        fs::permissions(dir.path(), fs::perms::owner_all);
+        EXPECT_EQ(readBytes(dir / kHighScoreFileName), old);
+        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{kHighScoreFileName});
+    });
+}
+
+TEST(HighScoreSave, AFolderThatCannotBeFlushedAfterTheRenameIsNoFailure) {
     TempDir dir;
-    const std::string old = formatHighScoreFile(tableWithNames());
-    writeBytes(dir / kHighScoreFileName, old);
-    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    writeBytes(dir / kHighScoreFileName, "old");
+    {
+        testing::Fault fault(testing::FaultKind::FolderSync, EIO);
+        EXPECT_NO_THROW(saveHighScores(tableWithNames(), dir.path()));
+    }
+    EXPECT_EQ(readBytes(dir / kHighScoreFileName), formatHighScoreFile(tableWithNames()));
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{kHighScoreFileName});
+}
+
+// What stood under the file's name before a save that keeps it.
+struct OldFile {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    // Checks that the kept name holds the same thing.
+    std::function<void(const fs::path&)> check;
+};
+
+std::vector<OldFile> oldFiles() {
+    return {
+        {"a broken file", [](const fs::path& f) { writeBytes(f, "broken\r\n"); },
+         [](const fs::path& k) { EXPECT_EQ(readBytes(k), "broken\r\n"); }},
+        {"a file that could not be read",
+         [](const fs::path& f) {
+             writeBytes(f, "unread");
+             fs::permissions(f, fs::perms::none);
+         },
+         [](const fs::path& k) {
+             EXPECT_EQ(fs::status(k).permissions() & fs::perms::all, fs::perms::none);
+             EXPECT_EQ(fs::file_size(k), 6u);
+         }},
+        {"a folder with a file in it",
+         [](const fs::path& f) {
+             fs::create_directory(f);
+             writeBytes(f / "inside", "inside");
+         },
+         [](const fs::path& k) { EXPECT_EQ(readBytes(k / "inside"), "inside"); }},
+        {"a pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
+         [](const fs::path& k) { EXPECT_TRUE(fs::is_fifo(fs::symlink_status(k))); }},
+        {"a link to a device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+         [](const fs::path& k) { EXPECT_EQ(fs::read_symlink(k), "/dev/zero"); }},
+    };
+}
+
+TEST(HighScoreSave, AFileThatWasNotReadIsKeptBeforeTheNewTableReplacesIt) {
+    for (const auto& old : oldFiles()) {
+        TempDir dir;
+        old.make(dir / kHighScoreFileName);
+        EXPECT_EQ(saveHighScores(tableWithNames(), dir.path(), "Vindle4.qwe.bak"),
+                  "Vindle4.qwe.bak")
+            << old.what;
+        EXPECT_EQ(readBytes(dir / kHighScoreFileName), formatHighScoreFile(tableWithNames()))
+            << old.what;
+        old.check(dir / "Vindle4.qwe.bak");
+        EXPECT_EQ(namesIn(dir.path()),
+                  (std::set<std::string>{kHighScoreFileName, "Vindle4.qwe.bak"}))
+            << old.what;
+    }
+}
+
+TEST(HighScoreSave, AKeptFileNeverReplacesAnEarlierOne) {
+    TempDir dir;
+    writeBytes(dir / kHighScoreFileName, "second");
+    // Taken since start-up, when the name was chosen.
+    writeBytes(dir / "Vindle4.qwe.bak", "first");
+    EXPECT_EQ(saveHighScores(tableWithNames(), dir.path(), "Vindle4.qwe.bak"), "Vindle4.qwe.bak2");
+    EXPECT_EQ(readBytes(dir / "Vindle4.qwe.bak"), "first");
+    EXPECT_EQ(readBytes(dir / "Vindle4.qwe.bak2"), "second");
+
+    // With every name taken the save fails and changes nothing.
+    writeBytes(dir / kHighScoreFileName, "third");
+    for (int n = 3; n <= 99; ++n) writeBytes(dir / ("Vindle4.qwe.bak" + std::to_string(n)), "x");
+    const auto before = namesIn(dir.path());
     try {
-        saveHighScores(defaultHighScoreTable(), dir.path());
+        saveHighScores(tableWithNames(), dir.path(), "Vindle4.qwe.bak3");
         ADD_FAILURE() << "no exception";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot create vindle4.$$$: " + errorText(EACCES));
+        EXPECT_EQ(std::string(e.what()), "Cannot keep the unreadable Vindle4.qwe: Vindle4.qwe.bak "
+                                         "to Vindle4.qwe.bak99 are all taken");
     }
-    fs::permissions(dir.path(), fs::perms::owner_all);
-    EXPECT_EQ(readBytes(dir / kHighScoreFileName), old);
+    EXPECT_EQ(readBytes(dir / kHighScoreFileName), "third");
+    EXPECT_EQ(namesIn(dir.path()), before);
+}
+
+TEST(HighScoreSave, AFileGoneSinceStartUpLeavesNothingToKeep) {
+    TempDir dir;
+    EXPECT_EQ(saveHighScores(tableWithNames(), dir.path(), "Vindle4.qwe.bak"), "");
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{kHighScoreFileName});
+}
+
+TEST(HighScoreSave, AFailedReplaceAfterKeepingPutsEverythingBack) {
+    TempDir dir;
+    writeBytes(dir / kHighScoreFileName, "broken");
+    {
+        testing::Fault fault(testing::FaultKind::Rename, EIO);
+        EXPECT_THROW(saveHighScores(tableWithNames(), dir.path(), "Vindle4.qwe.bak"),
+                     std::runtime_error);
+    }
+    EXPECT_EQ(readBytes(dir / kHighScoreFileName), "broken");
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{kHighScoreFileName});
+}
+
+TEST(HighScoreSave, TenOfTheLongestNamesStayInsideWhatTheReaderTakes) {
+    // Two bytes in the game's text, one in the file.
+    std::string name;
+    for (std::size_t k = 0; k < kMaxNameLength; ++k) name += "\u00FF";
+    HighScoreTable table = defaultHighScoreTable();
+    for (int i = 0; i < 10; ++i) insertHighScore(table, -2147483647 - 1, name);
+    TempDir dir;
+    saveHighScores(table, dir.path());
+    EXPECT_LT(fs::file_size(dir / kHighScoreFileName), kHighScoreFileLimit / 4);
+    const HighScoreLoad load = loadHighScores(dir.path());
+    EXPECT_EQ(load.error, "");
+    EXPECT_EQ(load.table, table);
 }
 
 } // namespace
