@@ -22,7 +22,8 @@ mkdir -p "$out/highscores-corpus"
 ${CXX:-clang++} -std=c++20 -Wall -Wextra -g -O1 \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I"$root" \
-    "$root/scores/HighScoreTable.cpp" "$root/scores/HighScoreFile.cpp" "$here/fuzz_highscores.cpp" \
+    "$root/scores/HighScoreTable.cpp" "$root/scores/HighScoreFile.cpp" "$root/scores/HighScoreCodePage.cpp" \
+    "$here/fuzz_highscores.cpp" \
     -o "$out/fuzz_highscores"
 
 # New inputs go into the first folder; a crash is kept beside the binary.
