@@ -2,6 +2,11 @@
 #include "screen/PictureSet.h"
 #include "tests/game/GameFixture.h"
 
+#include <set>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 using screen::Pic;
 
 TEST(PictureSet, EveryNamedPictureHasItsSizeAndLeftOutColour) {
@@ -18,9 +23,8 @@ TEST(PictureSet, EveryNamedPictureHasItsSizeAndLeftOutColour) {
     }
 }
 
-TEST(PictureSet, FiguresUseTheLeftOutColourForBackgroundOnly) {
-    // Every sprite picture has a figure: a good part of it is drawn, and
-    // its left-out colour frames it (all four corners are background).
+TEST(PictureSet, EverySpritePictureShowsAFigure) {
+    // A good part of each sprite picture is drawn, and some of it is left out.
     screen::PictureSet set;
     for (int i = 0; i < int(Pic::Count); ++i) {
         const screen::PictureInfo& info = screen::pictureInfo(Pic(i));
@@ -31,6 +35,76 @@ TEST(PictureSet, FiguresUseTheLeftOutColourForBackgroundOnly) {
             for (int x = 0; x < p.width(); ++x) drawn += p.at(x, y) != p.keyPixel();
         EXPECT_GT(drawn * 20, p.width() * p.height()) << info.name;
         EXPECT_LT(drawn, p.width() * p.height()) << info.name;
+    }
+}
+
+namespace {
+
+// The left-out pixels that cannot be reached from the picture's edge
+// without crossing a drawn pixel: ground the figure closes in, or parts of
+// the figure drawn in exactly the left-out colour.
+std::vector<std::pair<int, int>> enclosedLeftOut(const tk::Picture& p) {
+    const int w = p.width(), h = p.height();
+    std::vector<char> reached(std::size_t(w * h), 0);
+    std::vector<std::pair<int, int>> todo;
+    auto visit = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h) return;
+        char& r = reached[std::size_t(y * w + x)];
+        if (r || p.at(x, y) != p.keyPixel()) return;
+        r = 1;
+        todo.emplace_back(x, y);
+    };
+    for (int x = 0; x < w; ++x) visit(x, 0), visit(x, h - 1);
+    for (int y = 0; y < h; ++y) visit(0, y), visit(w - 1, y);
+    while (!todo.empty()) {
+        auto [x, y] = todo.back();
+        todo.pop_back();
+        visit(x - 1, y), visit(x + 1, y), visit(x, y - 1), visit(x, y + 1);
+    }
+    std::vector<std::pair<int, int>> out;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (!reached[std::size_t(y * w + x)] && p.at(x, y) == p.keyPixel())
+                out.emplace_back(x, y);
+    return out;
+}
+
+// The first row with the most drawn pixels: the body of a fruit.
+int widestRow(const tk::Picture& p) {
+    int best = 0, row = 0;
+    for (int y = 0; y < p.height(); ++y) {
+        int n = 0;
+        for (int x = 0; x < p.width(); ++x) n += p.at(x, y) != p.keyPixel();
+        if (n > best) best = n, row = y;
+    }
+    return row;
+}
+
+} // namespace
+
+TEST(PictureSet, FiguresUseTheLeftOutColourForBackgroundOnly) {
+    // Dark parts of a figure are near-black, never the left-out colour
+    // itself, or the ground would show through an eye or a mouth. So every
+    // left-out pixel is ground around the figure, reached from the edge,
+    // except where a fruit's stalk closes ground in above the fruit (the
+    // cherries, the grapes, the apple's stalk and leaf). The cobweb's
+    // threads close in ground everywhere.
+    const std::set<std::string_view> stalks{"p15", "p25", "p17", "p27", "p20", "p30"};
+    screen::PictureSet set;
+    for (int i = 0; i < int(Pic::Count); ++i) {
+        const screen::PictureInfo& info = screen::pictureInfo(Pic(i));
+        if (info.key < 0 || info.name == "Image201") continue;
+        const tk::Picture& p = set[Pic(i)];
+        const auto enclosed = enclosedLeftOut(p);
+        if (!stalks.contains(info.name)) {
+            EXPECT_TRUE(enclosed.empty()) << info.name << ": left out inside the figure at ("
+                                          << enclosed[0].first << ", " << enclosed[0].second << ")";
+            continue;
+        }
+        const int body = widestRow(p);
+        for (auto [x, y] : enclosed)
+            EXPECT_LT(y, body) << info.name << ": left out inside the fruit at (" << x << ", " << y
+                               << ")";
     }
 }
 

@@ -1,6 +1,6 @@
 #include "toolkit/sdl/SdlWindow.h"
 
-#include "toolkit/Keys.h"
+#include "toolkit/sdl/SdlKeys.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -16,60 +16,6 @@ namespace tk::sdl {
 int pixelScaleFor(int screenW, int screenH) {
     int n = std::min(screenW / 800, screenH / 600);
     return n >= 2 ? n : 1;
-}
-
-int virtualKeyFor(int k) {
-    if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
-    if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
-    if (k >= SDLK_F1 && k <= SDLK_F12) return vk::F1 + (k - SDLK_F1);
-    switch (k) {
-    case SDLK_ESCAPE:
-        return vk::Escape;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        return vk::Return;
-    case SDLK_SPACE:
-        return vk::Space;
-    case SDLK_BACKSPACE:
-        return vk::Back;
-    case SDLK_TAB:
-        return vk::Tab;
-    case SDLK_LEFT:
-        return vk::Left;
-    case SDLK_UP:
-        return vk::Up;
-    case SDLK_RIGHT:
-        return vk::Right;
-    case SDLK_DOWN:
-        return vk::Down;
-    case SDLK_HOME:
-        return vk::Home;
-    case SDLK_END:
-        return vk::End;
-    case SDLK_PAGEUP:
-        return vk::Prior;
-    case SDLK_PAGEDOWN:
-        return vk::Next;
-    case SDLK_INSERT:
-        return vk::Insert;
-    case SDLK_DELETE:
-        return vk::Delete;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT:
-        return vk::Shift;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL:
-        return vk::Control;
-    case SDLK_LALT:
-    case SDLK_RALT:
-        return vk::Menu;
-    case SDLK_CAPSLOCK:
-        return vk::Capital;
-    case SDLK_PAUSE:
-        return vk::Pause;
-    default:
-        return 0;
-    }
 }
 
 namespace {
@@ -204,12 +150,10 @@ class Window {
             app_.closeRequested();
             break;
         case SDL_KEYDOWN: {
-            int vkey = virtualKeyFor(e.key.keysym.sym);
-            if (vkey == 0) break;
-            SDL_Keymod m = SDL_GetModState();
-            ShiftState s{(m & KMOD_SHIFT) != 0, (m & KMOD_CTRL) != 0, (m & KMOD_ALT) != 0,
-                         (m & KMOD_CAPS) != 0};
-            app_.keyDown(vkey, s);
+            // The shift state is the event's own, not the keyboard's now:
+            // several key events may wait in the queue.
+            const Keystroke k = translateKey(e.key.keysym);
+            if (k.vk != 0) app_.keyDown(k.vk, k.shift);
             break;
         }
         case SDL_TEXTINPUT:

@@ -10,10 +10,6 @@ namespace tk::sdl {
 // process exit status.
 int runWindow(Application& app, Form& form);
 
-// The classic virtual-key code for an SDL key, or 0 for keys the game
-// never sees.
-int virtualKeyFor(int sdlKeycode);
-
 // The largest whole pixel scale at which the 800 x 600 game fits twice in
 // both directions, else 1.
 int pixelScaleFor(int screenW, int screenH);

@@ -10,9 +10,14 @@ from raster import mix, ramp
 
 
 def font(name, size):
-    path = subprocess.run(["fc-match", "-f", "%{file}", name], check=True,
-                          capture_output=True, text=True).stdout.strip()
-    return ImageFont.truetype(path, size)
+    """The face fontconfig has for a name like "DejaVu Sans:bold". A missing
+    face is an error: fontconfig's stand-in would change the captions."""
+    found = subprocess.run(["fc-match", "-f", "%{family}\n%{file}", name], check=True,
+                           capture_output=True, text=True).stdout.split("\n")
+    family = name.split(":")[0]
+    if family not in found[0].split(","):
+        raise SystemExit("make_pictures: the font %s is not installed (found %s)" % (family, found[0]))
+    return ImageFont.truetype(found[1], size)
 
 
 def noise(w, h, cell_x, cell_y, seed):
@@ -131,6 +136,21 @@ CAPTIONS = [
 ]
 
 
+def spread(d, face, text, x0, x1):
+    """Where each letter of a caption goes so that its ink runs from x0 to x1:
+    the face's own spacing, kerning included, opened up evenly between the
+    letters. Whole pixels, so the stems stay sharp."""
+    left, _, right, _ = d.textbbox((0, 0), text, font=face)
+    room = (x1 - x0 + 1) - (right - left)
+    assert room >= 0, text
+    track = room / (len(text) - 1)
+    xs = [round(x0 - left + face.getlength(text[:i]) + i * track) for i in range(len(text))]
+    # The last letter ends on x1 exactly, whatever the rounding did.
+    last = d.textbbox((xs[-1], 0), text[-1], font=face)[2] - 1
+    xs[-1] += x1 - last
+    return xs
+
+
 def start_strip():
     """800 x 18: a wooden bar with the six start captions."""
     w, h = 800, 18
@@ -156,18 +176,17 @@ def start_strip():
         rows.append(row)
     img = to_image(rows)
     d = ImageDraw.Draw(img)
-    face = font("Liberation Sans:bold", 13)
+    face = font("DejaVu Sans:bold", 15)
     # One baseline for all six, set by the capitals, so a descender does not
     # lift its caption.
     _, cap_top, _, cap_bottom = d.textbbox((0, 0), "FH", font=face)
     y = round(8.5 - (cap_top + cap_bottom) / 2)
     for text, x0, x1 in CAPTIONS:
-        left, _, right, _ = d.textbbox((0, 0), text, font=face)
-        tw = right - left
-        assert tw <= x1 - x0 + 1, text
-        x = round(x0 + (x1 - x0 + 1 - tw) / 2 - left)
-        d.text((x + 1, y + 1), text, font=face, fill=(58, 26, 8))
-        d.text((x, y), text, font=face, fill=(255, 255, 255))
+        xs = spread(d, face, text, x0, x1)
+        for c, x in zip(text, xs):
+            d.text((x + 1, y + 1), c, font=face, fill=(58, 26, 8))
+        for c, x in zip(text, xs):
+            d.text((x, y), c, font=face, fill=(255, 255, 255))
     # The black bottom row stays whole.
     for x in range(w):
         img.putpixel((x, h - 1), (0, 0, 0))
