@@ -1,0 +1,21 @@
+#include "toolkit/sdl/SdlWindow.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// On a display twice the game screen or more each game pixel is a square of
+// pixels; anything smaller shows the game screen unscaled and centred.
+TEST(SdlWindow, PixelScaleIsTheLargestWholeNumberThatFitsAndNeverBelowOne) {
+    struct Case {
+        int w, h, scale;
+    };
+    const Case cases[] = {
+        {640, 480, 1},   {800, 600, 1},   {1024, 768, 1},  {1599, 1200, 1}, {1600, 1199, 1},
+        {1600, 1200, 2}, {1920, 1080, 1}, {2560, 1440, 2}, {3840, 2160, 3}, {5120, 2880, 4},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tk::sdl::pixelScaleFor(c.w, c.h), c.scale) << c.w << " x " << c.h;
+}
+
+} // namespace
