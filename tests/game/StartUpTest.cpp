@@ -97,3 +97,14 @@ TEST(StartUp, EscapeAndF6CloseTheWindow) {
         EXPECT_TRUE(g.app.terminated()) << key;
     }
 }
+
+TEST(StartUp, TheGeneratorIsSeededFromTheClockBeforeTheWalkingSpiderIsPlaced) {
+    // The manual clock seeds with the time of start-up; the spider's Left is
+    // the first draw of that sequence, and nothing else has drawn yet.
+    for (std::int64_t startMs : {1, 1000, 4321, 86'400'000}) {
+        Game g(startMs);
+        RandomGenerator expected{std::uint64_t(startMs)};
+        EXPECT_EQ(g.form.SpindelBild2->left(), expected(800)) << "started at " << startMs;
+        EXPECT_EQ(g.w().random.next(), expected.next()) << "started at " << startMs;
+    }
+}
