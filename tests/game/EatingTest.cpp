@@ -395,6 +395,38 @@ TEST(Eating, ThePopupRisesTenPixelsATickAndGoesInTheEleventh) {
     }
 }
 
+TEST(Eating, FoodsAreDrawnTransparently) {
+    // Every pixel of a food's picture in the colour of its bottom-left
+    // pixel lets the playfield show through; every other pixel is drawn.
+    const int fieldTop = 52;
+    const Cell cell{400, 300};
+    for (int j = 1; j <= 10; ++j) {
+        Board b;
+        tk::Image& f = b.food(j, cell);
+        f.hide();
+        const tk::Canvas& under = b.render();
+        const int w = f.width(), h = f.height();
+        std::vector<tk::Pixel> background;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                background.push_back(under.at(cell.left + x, fieldTop + cell.top + y));
+        f.show();
+        const tk::Canvas& over = b.render();
+        const tk::Picture& p = f.picture();
+        int leftOut = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool key = p.at(x, y) == p.keyPixel();
+                leftOut += key;
+                const tk::Pixel expected = key ? background[std::size_t(y * w + x)] : p.at(x, y);
+                ASSERT_EQ(over.at(cell.left + x, fieldTop + cell.top + y) & 0xFFFFFF,
+                          expected & 0xFFFFFF)
+                    << "food " << j << " at " << x << "," << y;
+            }
+        EXPECT_GT(leftOut, 0) << "food " << j;
+    }
+}
+
 TEST(Eating, EachTwinkleDrawPicksOneFoodAndOneOfItsPictures) {
     struct Case {
         int r, food;
