@@ -2,6 +2,7 @@
 #include "tests/game/GameFixture.h"
 
 using namespace world;
+using testing_game::Cell;
 using testing_game::Game;
 
 namespace {
@@ -17,6 +18,7 @@ struct Board : Game {
     }
     tk::Image& seg(int k) { return *w().Worm1[k].Sprite; }
     tk::Image& seg2(int k) { return *w().Worm2[k].Sprite; }
+    static Cell cellOf(const tk::Image& s) { return {s.left(), s.top()}; }
 };
 
 } // namespace
@@ -158,13 +160,21 @@ TEST(Movement, TurningBackIsHarmlessAtLengthTwoAndFatalAtThree) {
 
 TEST(Movement, OfSeveralTurnsBetweenTwoTicksOnlyTheLastSteers) {
     Board b(gmRedWorm);
-    b.key(tk::vk::Down);
-    b.key(tk::vk::Up);
-    b.key(tk::vk::Down);
     b.clearSounds();
+    b.key(tk::vk::Up);
+    b.key(tk::vk::Left);
     b.key(tk::vk::Right);
-    b.tick();
-    EXPECT_EQ(b.seg(0).left(), 20);
-    EXPECT_EQ(b.seg(0).top(), 20);
-    EXPECT_EQ(b.sounds(), (std::vector<std::string>{"replay tick"}));
+    b.key(tk::vk::Down);
+    EXPECT_EQ(b.w().Direction1, dirDown);
+    EXPECT_TRUE(b.seg(0).picture().sameAs(b.form.pic(screen::Pic::HuvudN)));
+    EXPECT_EQ(b.sounds(), std::vector<std::string>(4, "replay tick"));
+    // The worm goes down from its start cell, its tail one cell behind.
+    std::vector<Cell> head, tail;
+    for (int t = 0; t < 3; ++t) {
+        b.tick();
+        head.push_back(b.cellOf(b.seg(0)));
+        tail.push_back(b.cellOf(b.seg(1)));
+    }
+    EXPECT_EQ(head, (std::vector<Cell>{{0, 40}, {0, 60}, {0, 80}}));
+    EXPECT_EQ(tail, (std::vector<Cell>{{0, 20}, {0, 40}, {0, 60}}));
 }
