@@ -413,10 +413,11 @@ TEST(Eating, FoodsAreDrawnTransparently) {
         f.show();
         const tk::Canvas& over = b.render();
         const tk::Picture& p = f.picture();
+        const tk::Pixel bottomLeft = p.at(0, h - 1);
         int leftOut = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const bool key = p.at(x, y) == p.keyPixel();
+                const bool key = p.at(x, y) == bottomLeft;
                 leftOut += key;
                 const tk::Pixel expected = key ? background[std::size_t(y * w + x)] : p.at(x, y);
                 ASSERT_EQ(over.at(cell.left + x, fieldTop + cell.top + y) & 0xFFFFFF,
