@@ -142,6 +142,40 @@ TEST(Collision, AHeadMeetsAnObstacleBeforeTheObstacleMovesForPlayerOneAndAfterFo
     }
 }
 
+TEST(Collision, AHiddenHeadHitsNoObstacle) {
+    // A head is hidden while the tick runs under the death sequence; it
+    // still moves, but a stone on its cell does it no harm.
+    struct Case {
+        const char* what;
+        std::int32_t mode;
+        int player;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"hidden p1", gmRedWorm, 1, true},
+        {"hidden p1, two players", gmTwoPlayer, 1, true},
+        {"hidden p2", gmTwoPlayer, 2, true},
+        {"shown p2", gmTwoPlayer, 2, false},
+    };
+    const Cell cell{400, 300};
+    for (const Case& c : cases) {
+        Board b(c.mode, 2);
+        b.head1({100, 20}, dirRight);
+        if (c.mode == gmTwoPlayer) b.head2({600, 400}, dirLeft);
+        SegmentSlot& head = c.player == 1 ? b.w().Worm1[0] : b.w().Worm2[0];
+        if (c.player == 1)
+            b.head1(cell, dirRight);
+        else
+            b.head2(cell, dirLeft);
+        head.Sprite->setVisible(!c.hidden);
+        Board::obstacle(b.w().Obstacles[0], 2, cell, true);
+        b.tick();
+        EXPECT_EQ(b.crashed(), !c.hidden) << c.what;
+        EXPECT_EQ(b.count("replay Hit_i"), c.hidden ? 0 : 1) << c.what;
+        EXPECT_EQ(b.w().Lives, c.hidden ? 4 : 3) << c.what;
+    }
+}
+
 TEST(Collision, TheBodyTestsOfTwoPlayersAndThatNoTestComparesTheHeads) {
     // Where a body segment stands at the start of the tick: on a cell of its
     // own, or on the head of player 1 or 2; shown or hidden.

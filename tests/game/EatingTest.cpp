@@ -43,11 +43,25 @@ struct Board : Game {
         w().Foods[j - 1].NeedsPlacement = 0;
         return f;
     }
+    void head2(Cell at, std::int32_t dir) {
+        w().Worm2[0].Sprite->setLeft(at.left);
+        w().Worm2[0].Sprite->setTop(at.top);
+        w().Worm2[0].Direction = dir;
+        w().Direction2 = dir;
+    }
     tk::Image& food(int j) { return *w().Foods[j - 1].Sprite; }
     Cell cellOf(const tk::Image& s) const { return {s.left(), s.top()}; }
 };
 
-// A seed whose first draw of Random(n) gives value.
+// A seed under which obstacle 0, the only shown drifter, steps in the next
+// tick or stays: its Random(6) is the tick's second draw, after the spider's.
+std::uint64_t seedWhereDrifterSteps(bool steps) {
+    for (std::uint64_t s = 1;; ++s) {
+        RandomGenerator r(s);
+        r(300);
+        if ((r(6) == 1) == steps) return s;
+    }
+}
 
 constexpr Pic kFirst[10] = {Pic::p11, Pic::p12, Pic::p13, Pic::p14, Pic::p15,
                             Pic::p16, Pic::p17, Pic::p18, Pic::p19, Pic::p20};
@@ -145,6 +159,113 @@ TEST(Eating, FoodUnderAnObstacleMovesOnTheNextTick) {
         EXPECT_EQ(b.cellOf(b.food(1)) == cell, !c.obstacle) << c.what;
         EXPECT_EQ(b.w().Foods[0].NeedsPlacement, 0) << c.what;
         EXPECT_EQ(b.food(1).visible(), !c.foodEaten && !c.headArrives) << c.what;
+    }
+}
+
+TEST(Eating, AFoodIsPushedOffTheCellADrifterStepsOntoNotTheOneItLeaves) {
+    struct Case {
+        const char* what;
+        bool foodOnTarget, steps;
+        int marked;
+    };
+    const Case cases[] = {
+        {"the drifter steps onto the food", true, true, 1},
+        {"the drifter steps off the food", false, true, 0},
+        {"the drifter stays on the food", false, false, 1},
+        {"the drifter stays short of the food", true, false, 0},
+    };
+    const Cell start{300, 300}, target{300, 280}; // a climbing drifter's next cell
+    for (const Case& c : cases) {
+        Board b;
+        ObstacleSlot& o = b.w().Obstacles[0];
+        o.Kind = 1;
+        o.Heading = 1;
+        o.Sprite->setLeft(start.left);
+        o.Sprite->setTop(start.top);
+        o.Sprite->show();
+        b.food(1, c.foodOnTarget ? target : start);
+        b.w().random.seed_with(seedWhereDrifterSteps(c.steps));
+        b.tick();
+        ASSERT_EQ(b.cellOf(*o.Sprite), c.steps ? target : start) << c.what;
+        EXPECT_EQ(b.w().Foods[0].NeedsPlacement, c.marked) << c.what;
+        EXPECT_EQ(b.cellOf(b.food(1)), c.foodOnTarget ? target : start) << c.what;
+    }
+}
+
+TEST(Eating, AnEatenFoodIsNotEatenAgainWhenAHeadCrossesItsCell) {
+    struct Case {
+        const char* what;
+        std::int32_t mode;
+        int player;
+    };
+    const Case cases[] = {
+        {"player 1", gmRedWorm, 1},
+        {"player 1 of two", gmTwoPlayer, 1},
+        {"player 2", gmTwoPlayer, 2},
+    };
+    for (const Case& c : cases) {
+        Board b(c.mode);
+        // Each head runs along a row of its own and comes round after 40 ticks.
+        b.head1({100, 20}, dirRight);
+        if (c.mode == gmTwoPlayer) b.head2({400, 300}, dirLeft);
+        const Cell cell = c.player == 1 ? Cell{120, 20} : Cell{380, 300};
+        b.food(5, cell);
+        b.tick();
+        ASSERT_FALSE(b.food(5).visible()) << c.what;
+        ASSERT_EQ(b.w().Score, 10) << c.what;
+        b.clearSounds();
+        for (int t = 2; t <= 41; ++t) b.tick();
+        const tk::Image& head = *(c.player == 1 ? b.w().Worm1[0] : b.w().Worm2[0]).Sprite;
+        ASSERT_EQ(b.cellOf(head), cell) << c.what << ": the head is back on the cell";
+        EXPECT_EQ(b.w().Score, 10) << c.what;
+        EXPECT_EQ(b.form.PoangText->caption(), "10") << c.what;
+        EXPECT_TRUE(b.sounds().empty()) << c.what;
+        EXPECT_FALSE(b.food(5).visible()) << c.what;
+        EXPECT_FALSE(b.form.FP(5).visible()) << c.what;
+        EXPECT_FALSE(b.form.Tio->visible()) << c.what << ": no popup for a second meal";
+    }
+}
+
+TEST(Eating, WormTwosHeadSpriteEatsOnlyInTheTwoPlayerGame) {
+    // Outside the two-player game that sprite is worm 1's slot 50, a body
+    // segment: it passes over the food like any other.
+    struct Case {
+        std::int32_t mode;
+        bool eaten;
+    };
+    const Case cases[] = {
+        {gmRedWorm, false},
+        {gmBlueWorm, false},
+        {gmFruitWorm, false},
+        {gmTwoPlayer, true},
+    };
+    const Cell cell{600, 320};
+    for (const Case& c : cases) {
+        Board b(c.mode);
+        if (c.mode == gmTwoPlayer) {
+            b.head2({580, 320}, dirRight);
+        } else {
+            // A worm of 60 moving right: slots 0 to 39 along row 300, then
+            // 40 to 59 along row 320, slot 50 one cell short of the food.
+            b.w().WormLength = 60;
+            for (int k = 0; k < 60; ++k) {
+                SegmentSlot& s = b.w().Worm1[k];
+                s.Sprite->setLeft(780 - 20 * (k % 40));
+                s.Sprite->setTop(k < 40 ? 300 : 320);
+                s.Sprite->show();
+                s.Direction = dirRight;
+            }
+            b.head1({780, 300}, dirRight);
+            ASSERT_EQ(b.cellOf(*b.w().Worm2[0].Sprite), (Cell{580, 320}));
+        }
+        b.food(2, cell);
+        b.tick();
+        ASSERT_EQ(b.cellOf(*b.w().Worm2[0].Sprite), cell) << "mode " << c.mode;
+        EXPECT_EQ(b.food(2).visible(), !c.eaten) << "mode " << c.mode;
+        EXPECT_EQ(b.form.FP(2).visible(), !c.eaten) << "mode " << c.mode;
+        EXPECT_EQ(b.w().Score, c.eaten ? 10 : 0) << "mode " << c.mode;
+        EXPECT_EQ(b.form.Tio->visible(), c.eaten) << "mode " << c.mode;
+        EXPECT_EQ(b.sounds().size(), c.eaten ? 1u : 0u) << "mode " << c.mode;
     }
 }
 
@@ -271,6 +392,39 @@ TEST(Eating, ThePopupRisesTenPixelsATickAndGoesInTheEleventh) {
         EXPECT_EQ(b.form.Tio->left(), c.secondMealAt < 0 ? 120 : 120 + 20 * c.secondMealAt)
             << c.what;
         EXPECT_EQ(b.form.Tio->caption(), c.secondMealAt < 0 ? "10" : "100") << c.what;
+    }
+}
+
+TEST(Eating, FoodsAreDrawnTransparently) {
+    // Every pixel of a food's picture in the colour of its bottom-left
+    // pixel lets the playfield show through; every other pixel is drawn.
+    const int fieldTop = 52;
+    const Cell cell{400, 300};
+    for (int j = 1; j <= 10; ++j) {
+        Board b;
+        tk::Image& f = b.food(j, cell);
+        f.hide();
+        const tk::Canvas& under = b.render();
+        const int w = f.width(), h = f.height();
+        std::vector<tk::Pixel> background;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                background.push_back(under.at(cell.left + x, fieldTop + cell.top + y));
+        f.show();
+        const tk::Canvas& over = b.render();
+        const tk::Picture& p = f.picture();
+        const tk::Pixel bottomLeft = p.at(0, h - 1);
+        int leftOut = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool key = p.at(x, y) == bottomLeft;
+                leftOut += key;
+                const tk::Pixel expected = key ? background[std::size_t(y * w + x)] : p.at(x, y);
+                ASSERT_EQ(over.at(cell.left + x, fieldTop + cell.top + y) & 0xFFFFFF,
+                          expected & 0xFFFFFF)
+                    << "food " << j << " at " << x << "," << y;
+            }
+        EXPECT_GT(leftOut, 0) << "food " << j;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "tests/game/GameFixture.h"
 
 #include <functional>
+#include <set>
 
 using namespace world;
 using screen::Pic;
@@ -148,6 +149,54 @@ TEST(Keyboard, TheOppositeDirectionIsTakenAndSteersAtTheNextTick) {
     EXPECT_EQ(g.sounds(), kTurnSound);
     g.tick();
     EXPECT_EQ(g.w().Worm1[0].Sprite->left(), 20);
+}
+
+TEST(Keyboard, AKeyOutsideTheTableChangesNothingAndIsSilent) {
+    // Every other code of a byte, and codes that match a key of the table
+    // only in their low byte.
+    const std::set<int> table = {27, 117, 112, 113, 114, 115, 116, 37,
+                                 38, 39,  40,  90,  83,  67,  88,  80};
+    std::vector<int> keys;
+    for (int key = 0; key < 256; ++key)
+        if (!table.count(key)) keys.push_back(key);
+    for (int key : table) keys.push_back(0x100 + key);
+    keys.push_back(0xFF00 + 'S');
+    keys.push_back(0xFFFF);
+    struct Seen {
+        std::int32_t direction1, direction2, mode, level, lives, length;
+        bool paused, ticking, help, quit;
+        const tk::Control* focus;
+        bool operator==(const Seen&) const = default;
+    };
+    auto seen = [](Game& g) {
+        Seen s;
+        s.direction1 = g.w().Direction1;
+        s.direction2 = g.w().Direction2;
+        s.mode = g.w().GameMode;
+        s.level = g.w().Level;
+        s.lives = g.w().Lives;
+        s.length = g.w().WormLength;
+        s.paused = g.form.Paus->visible();
+        s.ticking = g.form.MainTimer.enabled();
+        s.help = g.form.Panelhelp->visible();
+        s.quit = g.app.terminated();
+        s.focus = g.form.focused();
+        return s;
+    };
+    for (const State& st : kStates) {
+        Game g;
+        st.reach(g);
+        const Seen before = seen(g);
+        const auto shot = screenShot(g);
+        g.clearSounds();
+        for (int key : keys) {
+            g.key(key);
+            // The first key that changes anything is the one to name.
+            ASSERT_TRUE(seen(g) == before) << st.name << ", key " << key;
+            ASSERT_TRUE(g.sounds().empty()) << st.name << ", key " << key;
+        }
+        EXPECT_TRUE(screenShot(g) == shot) << st.name;
+    }
 }
 
 TEST(Keyboard, PPausesAGameAndPAgainResumesIt) {

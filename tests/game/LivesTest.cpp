@@ -209,6 +209,38 @@ TEST(Lives, ThePlayfieldLosesARowWithEveryLevelCompletedFromTenOnDownTo200) {
     EXPECT_EQ(next, std::size(cases));
 }
 
+TEST(Lives, TheFirstBoardOfASmallerPlayfieldIsLaidOutForItsNewHeight) {
+    struct Case {
+        int level, before, after;
+    };
+    const Case cases[] = {
+        {9, 540, 540}, {10, 540, 520}, {18, 380, 360}, {26, 220, 200}, {30, 200, 200}};
+    for (const Case& c : cases) {
+        Board b(gmTwoPlayer, 4);
+        b.w().Level = c.level;
+        b.form.PanelBana->setHeight(c.before);
+        b.eatEverything();
+        b.w().random.seed_with(7);
+        b.tick();
+        const std::string what = "level " + std::to_string(c.level);
+        ASSERT_EQ(b.w().Level, c.level + 1) << what;
+        ASSERT_EQ(b.form.PanelBana->height(), c.after) << what;
+        // Worm 2 starts two rows above the new bottom edge.
+        EXPECT_EQ(b.cellOf(*b.w().Worm2[0].Sprite), (Cell{780, c.after - 40})) << what;
+        // Climbers start on the new bottom row, every other obstacle above
+        // the new last inner row.
+        for (int j = 0; j < 60; ++j) {
+            const ObstacleSlot& o = b.w().Obstacles[j];
+            const int top = o.Sprite->top();
+            if (o.Kind == 1 && o.Heading == 1) {
+                EXPECT_EQ(top, c.after - 20) << what << ", obstacle " << j;
+            } else {
+                EXPECT_LE(top, c.after - 80) << what << ", obstacle " << j;
+            }
+        }
+    }
+}
+
 TEST(Lives, ACompletedLevelGivesALifeBackUpToFourAndAFreshBoard) {
     struct Case {
         int before, after;

@@ -1,7 +1,10 @@
 // The tick's movement: heads steer, bodies follow and unroll, edges wrap.
 #include "tests/game/GameFixture.h"
 
+#include <array>
+
 using namespace world;
+using testing_game::Cell;
 using testing_game::Game;
 
 namespace {
@@ -17,6 +20,7 @@ struct Board : Game {
     }
     tk::Image& seg(int k) { return *w().Worm1[k].Sprite; }
     tk::Image& seg2(int k) { return *w().Worm2[k].Sprite; }
+    static Cell cellOf(const tk::Image& s) { return {s.left(), s.top()}; }
 };
 
 } // namespace
@@ -86,6 +90,77 @@ TEST(Movement, AGrowthStepShowsTheNewSegmentWhereTheLastOneWas) {
     EXPECT_TRUE(b.seg(2).visible());
     EXPECT_EQ(b.seg(2).left(), tailLeft);
     EXPECT_EQ(b.seg(1).left(), tailLeft + 20);
+}
+
+TEST(Movement, ASegmentComingIntoViewAppearsDirectlyBehindTheWormInEachDirection) {
+    struct Case {
+        std::int32_t dir;
+        Cell step;
+    };
+    const Case cases[] = {
+        {dirLeft, {-20, 0}},
+        {dirUp, {0, -20}},
+        {dirRight, {20, 0}},
+        {dirDown, {0, 20}},
+    };
+    const Cell start{400, 300};
+    for (const Case& c : cases) {
+        Board b(gmRedWorm);
+        b.w().WormLength = 4;
+        b.seg(0).setLeft(start.left);
+        b.seg(0).setTop(start.top);
+        b.w().Worm1[0].Direction = c.dir; // its last step was this way too
+        b.w().Direction1 = c.dir;
+        for (int t = 1; t <= 3; ++t) {
+            b.tick();
+            // Slot k stands t - k cells along the way; the hidden ones wait.
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_EQ(b.seg(k).visible(), k <= t)
+                    << "dir " << c.dir << " tick " << t << " " << k;
+                if (k > t) continue;
+                const int n = t - k;
+                EXPECT_EQ(b.cellOf(b.seg(k)),
+                          (Cell{start.left + n * c.step.left, start.top + n * c.step.top}))
+                    << "dir " << c.dir << " tick " << t << " segment " << k;
+            }
+        }
+    }
+}
+
+TEST(Movement, AOnePlayerWormOfSixtyFollowsItsPathAndWorm2sSlotsStandStill) {
+    // Worm 2's slots are worm 1's slots 50 to 99 here: they move only as
+    // worm 1's, one cell behind the slot ahead, and the unused ones not at all.
+    Board b(gmRedWorm);
+    for (FoodSlot& f : b.w().Foods) f.NeedsPlacement = 0;
+    b.w().WormLength = 60;
+    // A staircase of ten cells right, ten down: the worm never meets itself.
+    for (int t = 0; t < 120; ++t) {
+        if (t % 10 == 0) b.key(t % 20 == 0 ? tk::vk::Right : tk::vk::Down);
+        const std::int32_t dir = b.w().Direction1;
+        std::array<Cell, 100> before;
+        std::array<bool, 100> shown;
+        for (int k = 0; k < 100; ++k) {
+            before[std::size_t(k)] = b.cellOf(b.seg(k));
+            shown[std::size_t(k)] = b.seg(k).visible();
+        }
+        b.tick();
+        ASSERT_FALSE(b.form.Crashed) << "tick " << t;
+        Cell head = before[0];
+        head.left = (head.left + (dir == dirRight ? 20 : 0)) % 800;
+        head.top = (head.top + (dir == dirDown ? 20 : 0)) % 540;
+        ASSERT_EQ(b.cellOf(b.seg(0)), head) << "tick " << t;
+        for (int k = 1; k < 60; ++k) {
+            if (!shown[std::size_t(k - 1)]) continue;
+            ASSERT_TRUE(b.seg(k).visible()) << "tick " << t << " segment " << k;
+            ASSERT_EQ(b.cellOf(b.seg(k)), before[std::size_t(k - 1)])
+                << "tick " << t << " segment " << k;
+        }
+        for (int k = 60; k < 100; ++k) {
+            ASSERT_FALSE(b.seg(k).visible()) << "tick " << t << " slot " << k;
+            ASSERT_EQ(b.cellOf(b.seg(k)), (Cell{-41, -41})) << "tick " << t << " slot " << k;
+        }
+    }
+    for (int k = 0; k < 60; ++k) EXPECT_TRUE(b.seg(k).visible()) << k;
 }
 
 TEST(Movement, BothWormsUnrollInTwoPlayerMode) {
@@ -158,13 +233,21 @@ TEST(Movement, TurningBackIsHarmlessAtLengthTwoAndFatalAtThree) {
 
 TEST(Movement, OfSeveralTurnsBetweenTwoTicksOnlyTheLastSteers) {
     Board b(gmRedWorm);
-    b.key(tk::vk::Down);
-    b.key(tk::vk::Up);
-    b.key(tk::vk::Down);
     b.clearSounds();
+    b.key(tk::vk::Up);
+    b.key(tk::vk::Left);
     b.key(tk::vk::Right);
-    b.tick();
-    EXPECT_EQ(b.seg(0).left(), 20);
-    EXPECT_EQ(b.seg(0).top(), 20);
-    EXPECT_EQ(b.sounds(), (std::vector<std::string>{"replay tick"}));
+    b.key(tk::vk::Down);
+    EXPECT_EQ(b.w().Direction1, dirDown);
+    EXPECT_TRUE(b.seg(0).picture().sameAs(b.form.pic(screen::Pic::HuvudN)));
+    EXPECT_EQ(b.sounds(), std::vector<std::string>(4, "replay tick"));
+    // The worm goes down from its start cell, its tail one cell behind.
+    std::vector<Cell> head, tail;
+    for (int t = 0; t < 3; ++t) {
+        b.tick();
+        head.push_back(b.cellOf(b.seg(0)));
+        tail.push_back(b.cellOf(b.seg(1)));
+    }
+    EXPECT_EQ(head, (std::vector<Cell>{{0, 40}, {0, 60}, {0, 80}}));
+    EXPECT_EQ(tail, (std::vector<Cell>{{0, 20}, {0, 40}, {0, 60}}));
 }

@@ -266,44 +266,52 @@ TEST(NewGame, ObstaclesLandOnlyOnTheirCellsAtFullAndLeastHeight) {
     }
 }
 
-// The draws of a fruit-worm board, replayed on a generator of our own in
-// their order: one per segment, then per obstacle its kind, Left, Top, each
-// redraw, and a heading for kind 1.
+// The draws of a board in each mode, replayed on a generator of our own in
+// their order: one per segment of a fruit worm, then per obstacle its kind,
+// Left, Top, each redraw, and a heading for kind 1. No other mode draws for
+// its worms.
 TEST(NewGame, TheBoardDrawsItsRandomNumbersInTheirOrder) {
     const std::uint64_t seed = 20240611;
     const int width = 800, height = 540;
-    Game g;
-    // Foods show other pictures than at binding: a segment copies what its
-    // food shows now.
-    const Pic twinkled[10] = {Pic::P21, Pic::p22, Pic::p23, Pic::p24, Pic::p25,
-                              Pic::p26, Pic::p27, Pic::p28, Pic::p29, Pic::p30};
-    for (int k = 0; k < 10; ++k) g.w().Foods[k].Sprite->setPicture(g.form.pic(twinkled[k]));
-    g.w().random.seed_with(seed);
-    g.key(tk::vk::F3);
+    for (const Mode& m : kModes) {
+        SCOPED_TRACE(m.name);
+        Game g;
+        // Foods show other pictures than at binding: a segment copies what
+        // its food shows now.
+        const Pic twinkled[10] = {Pic::P21, Pic::p22, Pic::p23, Pic::p24, Pic::p25,
+                                  Pic::p26, Pic::p27, Pic::p28, Pic::p29, Pic::p30};
+        for (int k = 0; k < 10; ++k) g.w().Foods[k].Sprite->setPicture(g.form.pic(twinkled[k]));
+        g.w().random.seed_with(seed);
+        g.key(m.key);
 
-    RandomGenerator r(0);
-    r.seed_with(seed);
-    for (int k = 1; k <= 99; ++k) {
-        const int food = r(10);
-        EXPECT_TRUE(g.w().Worm1[k].Sprite->picture().sameAs(g.w().Foods[food].Sprite->picture()))
-            << "segment " << k << " should show food " << food;
-    }
-    for (int j = 0; j < 60; ++j) {
-        const ObstacleSlot& o = g.w().Obstacles[j];
-        const int kind = r(4) + 1;
-        int left = r(width - 20), top = r(height - 20);
-        while (!innerColumn(left, width)) left = r(width - 20);
-        while (!innerRow(top, height)) top = r(height - 20);
-        const int heading = kind == 1 ? r(8) + 1 : 0;
-        if (heading == 1) top = height - 20;
-        if (heading == 2) left = 0;
-        if (heading == 3) top = 0;
-        if (heading == 4) left = width - 20;
-        EXPECT_EQ(o.Kind, kind) << "obstacle " << j;
-        EXPECT_EQ(o.Heading, heading) << "obstacle " << j;
-        EXPECT_EQ(o.Sprite->left(), left) << "obstacle " << j;
-        EXPECT_EQ(o.Sprite->top(), top) << "obstacle " << j;
-        if (testing::Test::HasFailure()) return; // the rest would only follow from it
+        RandomGenerator r(0);
+        r.seed_with(seed);
+        if (m.mode == gmFruitWorm)
+            for (int k = 1; k <= 99; ++k) {
+                const int food = r(10);
+                EXPECT_TRUE(
+                    g.w().Worm1[k].Sprite->picture().sameAs(g.w().Foods[food].Sprite->picture()))
+                    << "segment " << k << " should show food " << food;
+            }
+        for (int j = 0; j < 60; ++j) {
+            const ObstacleSlot& o = g.w().Obstacles[j];
+            const int kind = r(4) + 1;
+            int left = r(width - 20), top = r(height - 20);
+            while (!innerColumn(left, width)) left = r(width - 20);
+            while (!innerRow(top, height)) top = r(height - 20);
+            const int heading = kind == 1 ? r(8) + 1 : 0;
+            if (heading == 1) top = height - 20;
+            if (heading == 2) left = 0;
+            if (heading == 3) top = 0;
+            if (heading == 4) left = width - 20;
+            EXPECT_EQ(o.Kind, kind) << "obstacle " << j;
+            EXPECT_EQ(o.Heading, heading) << "obstacle " << j;
+            EXPECT_EQ(o.Sprite->left(), left) << "obstacle " << j;
+            EXPECT_EQ(o.Sprite->top(), top) << "obstacle " << j;
+            if (testing::Test::HasFailure()) return; // the rest would only follow from it
+        }
+        // And nothing is drawn after the last obstacle.
+        EXPECT_EQ(g.w().random.next(), r.next());
     }
 }
 

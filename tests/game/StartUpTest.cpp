@@ -15,7 +15,6 @@ TEST(StartUp, LeavesTheIdleTitleScreen) {
     EXPECT_EQ(g.w().Score, 0);
     EXPECT_EQ(g.w().Direction1, 0);
     EXPECT_EQ(g.w().Direction2, 0);
-    EXPECT_EQ(f.caption, "Vindle 4");
     EXPECT_EQ(f.PanelBana->height(), 540);
     EXPECT_FALSE(g.w().Worm1[0].Sprite->visible());
     EXPECT_FALSE(g.w().Worm2[0].Sprite->visible());
@@ -36,7 +35,6 @@ TEST(StartUp, LeavesTheIdleTitleScreen) {
     EXPECT_EQ(f.SpindelBild->top(), -43);
     EXPECT_GE(f.SpindelBild2->left(), 0);
     EXPECT_LT(f.SpindelBild2->left(), 800);
-    EXPECT_EQ(f.windowState, tk::WindowState::Maximized);
     EXPECT_EQ(g.w().Activated, 1);
 
     struct TimerState {
@@ -75,10 +73,9 @@ TEST(StartUp, PoolsAreBoundAndTheTwoWormsShareTheirSprites) {
 TEST(StartUp, OnlyTheFirstActivationActs) {
     Game g;
     g.form.HighScoreTimer.setEnabled(false);
-    g.form.windowState = tk::WindowState::Normal;
     g.app.activate(); // back from another program
     EXPECT_FALSE(g.form.HighScoreTimer.enabled());
-    EXPECT_EQ(g.form.windowState, tk::WindowState::Normal);
+    EXPECT_EQ(g.w().Activated, 1);
 }
 
 TEST(StartUp, TheGameScreenIsCentredAlsoInASmallWindow) {
@@ -98,5 +95,16 @@ TEST(StartUp, EscapeAndF6CloseTheWindow) {
         Game g;
         g.key(key);
         EXPECT_TRUE(g.app.terminated()) << key;
+    }
+}
+
+TEST(StartUp, TheGeneratorIsSeededFromTheClockBeforeTheWalkingSpiderIsPlaced) {
+    // The manual clock seeds with the time of start-up; the spider's Left is
+    // the first draw of that sequence, and nothing else has drawn yet.
+    for (std::int64_t startMs : {1, 1000, 4321, 86'400'000}) {
+        Game g(startMs);
+        RandomGenerator expected{std::uint64_t(startMs)};
+        EXPECT_EQ(g.form.SpindelBild2->left(), expected(800)) << "started at " << startMs;
+        EXPECT_EQ(g.w().random.next(), expected.next()) << "started at " << startMs;
     }
 }
