@@ -249,7 +249,8 @@ TEST(SoundBank, AFailedSecondAssignmentKeepsTheFirstBuffersAndStartUpGoesOn) {
     EXPECT_EQ(f.W.Lives, 1);
     EXPECT_EQ(f.W.WormLength, 1);
     EXPECT_EQ(f.W.Worm1[0].Sprite, &f.Image(1));
-    EXPECT_EQ(f.windowState, tk::WindowState::Maximized);
+    // Seeded from the clock before InitWorld placed the walking spider.
+    EXPECT_EQ(f.SpindelBild2->left(), world::RandomGenerator(g.clock.seed())(800));
     EXPECT_TRUE(g.app.messageLog().empty());
     // The buffers made while the window loaded play every sound.
     for (int n : {1, 3, 4, 5, 6, 8, 9}) {
