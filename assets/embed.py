@@ -1,15 +1,24 @@
 #!/usr/bin/env python3
 """Writes one asset file as a C++ source holding its bytes.
 
-    embed.py INPUT OUTPUT.cpp SYMBOL
+    embed.py [--pixels] INPUT OUTPUT.cpp SYMBOL
 
 The bytes become a const array in string-literal chunks (compilers read
 these far faster than brace lists of numbers), so they land in read-only,
 file-backed memory and a sound can play straight from them. The array ends
 in one extra zero byte that is not counted in SYMBOL_size.
+
+With --pixels, INPUT is a PNG and what is embedded is its pixels, in the
+form tk::Picture::fromPixels reads (toolkit/Picture.h): "VPIX", width,
+height and palette size as 16-bit little-endian numbers, a zero pad, the
+palette as RGBA, then one index byte a pixel; or with no palette, RGBA a
+pixel. Reading that at start-up costs a table look-up a pixel, where
+inflating the PNG costs many times more.
 """
 import os
+import struct
 import sys
+import zlib
 
 CHUNK = 96  # input bytes per line of the output
 
@@ -28,12 +37,157 @@ def escaped_table():
     return table
 
 
+class BadPicture(Exception):
+    pass
+
+
+def png_chunks(data):
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise BadPicture("not a PNG file")
+    pos = 8
+    while pos + 12 <= len(data):
+        (length,) = struct.unpack(">I", data[pos : pos + 4])
+        kind = data[pos + 4 : pos + 8]
+        body = data[pos + 8 : pos + 8 + length]
+        (crc,) = struct.unpack(">I", data[pos + 8 + length : pos + 12 + length])
+        if len(body) != length or zlib.crc32(kind + body) != crc:
+            raise BadPicture("chunk %r is damaged" % kind)
+        yield kind, body
+        if kind == b"IEND":
+            return
+        pos += 12 + length
+    raise BadPicture("no end")
+
+
+def paeth(a, b, c):
+    p = a + b - c
+    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+    if pa <= pb and pa <= pc:
+        return a
+    return b if pb <= pc else c
+
+
+def unfilter(raw, height, row_bytes, bpp):
+    """The scanlines of a non-interlaced picture, filters undone."""
+    if len(raw) != height * (row_bytes + 1):
+        raise BadPicture("the pixel data has the wrong length")
+    rows = []
+    prev = bytearray(row_bytes)
+    for y in range(height):
+        start = y * (row_bytes + 1)
+        kind = raw[start]
+        row = bytearray(raw[start + 1 : start + 1 + row_bytes])
+        if kind == 1:
+            for i in range(bpp, row_bytes):
+                row[i] = (row[i] + row[i - bpp]) & 255
+        elif kind == 2:
+            for i in range(row_bytes):
+                row[i] = (row[i] + prev[i]) & 255
+        elif kind == 3:
+            for i in range(row_bytes):
+                left = row[i - bpp] if i >= bpp else 0
+                row[i] = (row[i] + ((left + prev[i]) >> 1)) & 255
+        elif kind == 4:
+            for i in range(row_bytes):
+                left = row[i - bpp] if i >= bpp else 0
+                up_left = prev[i - bpp] if i >= bpp else 0
+                row[i] = (row[i] + paeth(left, prev[i], up_left)) & 255
+        elif kind != 0:
+            raise BadPicture("unknown filter %d" % kind)
+        rows.append(row)
+        prev = row
+    return rows
+
+
+def picture_pixels(data):
+    """A PNG's pixels in the embedded form."""
+    header = palette = alphas = None
+    idat = bytearray()
+    for kind, body in png_chunks(data):
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"PLTE":
+            palette = body
+        elif kind == b"tRNS":
+            alphas = body
+        elif kind == b"IDAT":
+            idat += body
+    if header is None:
+        raise BadPicture("no header")
+    width, height, depth, colour, _, _, interlace = header
+    if not (0 < width < 65536 and 0 < height < 65536):
+        raise BadPicture("size %dx%d" % (width, height))
+    if interlace:
+        raise BadPicture("interlaced; save it without")
+    try:
+        raw = zlib.decompress(bytes(idat))
+    except zlib.error as e:
+        raise BadPicture("pixel data: %s" % e)
+
+    if colour == 3 and depth in (1, 2, 4, 8):
+        if palette is None or len(palette) % 3:
+            raise BadPicture("no palette")
+        n = len(palette) // 3
+        alphas = alphas or b""
+        rgba = bytearray()
+        for i in range(n):
+            rgba += palette[3 * i : 3 * i + 3] + bytes([alphas[i] if i < len(alphas) else 255])
+        rows = unfilter(raw, height, (width * depth + 7) // 8, 1)
+        indices = bytearray()
+        per_byte = 8 // depth
+        for row in rows:
+            if depth == 8:
+                indices += row
+            else:
+                mask = (1 << depth) - 1
+                for x in range(width):
+                    shift = 8 - depth * (x % per_byte + 1)
+                    indices.append((row[x // per_byte] >> shift) & mask)
+        if indices and max(indices) >= n:
+            raise BadPicture("a pixel is outside the palette")
+        return struct.pack("<4sHHHH", b"VPIX", width, height, n, 0) + bytes(rgba) + bytes(indices)
+
+    if colour in (2, 6) and depth == 8 and alphas is None:
+        channels = 3 if colour == 2 else 4
+        rows = unfilter(raw, height, width * channels, channels)
+        pixels = bytearray()
+        for row in rows:
+            if channels == 4:
+                pixels += row
+            else:
+                for x in range(0, len(row), 3):
+                    pixels += row[x : x + 3] + b"\xff"
+        # Few colours: a palette of them, a quarter of the size.
+        colours = {}
+        for i in range(0, len(pixels), 4):
+            colours.setdefault(bytes(pixels[i : i + 4]), len(colours))
+            if len(colours) > 256:
+                return struct.pack("<4sHHHH", b"VPIX", width, height, 0, 0) + bytes(pixels)
+        indices = bytes(colours[bytes(pixels[i : i + 4])] for i in range(0, len(pixels), 4))
+        head = struct.pack("<4sHHHH", b"VPIX", width, height, len(colours), 0)
+        return head + b"".join(colours) + indices
+
+    raise BadPicture(
+        "colour type %d at %d bits; the build reads palette pictures and 8-bit RGB or RGBA"
+        % (colour, depth)
+    )
+
+
 def main():
-    if len(sys.argv) != 4:
-        sys.exit("usage: embed.py INPUT OUTPUT.cpp SYMBOL")
-    src, out, symbol = sys.argv[1:]
+    args = sys.argv[1:]
+    pixels = args[:1] == ["--pixels"]
+    if pixels:
+        args = args[1:]
+    if len(args) != 3:
+        sys.exit("usage: embed.py [--pixels] INPUT OUTPUT.cpp SYMBOL")
+    src, out, symbol = args
     with open(src, "rb") as f:
         data = f.read()
+    if pixels:
+        try:
+            data = picture_pixels(data)
+        except BadPicture as e:
+            sys.exit("%s: %s" % (src, e))
     table = escaped_table()
     lines = [
         "// Generated from %s by assets/embed.py.\n" % os.path.basename(src),

@@ -22,10 +22,10 @@ const PictureInfo& pictureInfo(Pic p) {
 PictureSet::PictureSet() {
     for (std::size_t i = 0; i < pics_.size(); ++i) {
         const PictureInfo& info = kInfo[i];
-        std::string file = "pictures/" + std::string(info.name) + ".png";
+        std::string file = "pictures/" + std::string(info.name) + ".pixels";
         auto bytes = assets::find(file);
         if (bytes.empty()) throw std::runtime_error("the picture " + file + " is not built in");
-        pics_[i] = tk::Picture::fromPng(bytes);
+        pics_[i] = tk::Picture::fromPixels(bytes);
         if (pics_[i].width() != info.width || pics_[i].height() != info.height)
             throw std::runtime_error("the picture " + file + " has the wrong size");
     }

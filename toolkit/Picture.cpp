@@ -1,12 +1,18 @@
 #include "toolkit/Picture.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace tk {
+
+namespace {
+
+unsigned readU16(const unsigned char* p) {
+    return unsigned(p[0]) | unsigned(p[1]) << 8;
+}
+
+} // namespace
 
 Picture::Picture(int width, int height, std::vector<Pixel> pixels) {
     if (width <= 0 || height <= 0 || pixels.size() != std::size_t(width) * height)
@@ -20,46 +26,42 @@ Picture::Picture(int width, int height, std::vector<Pixel> pixels) {
     data_ = std::move(d);
 }
 
+Pixel Picture::shown(const unsigned char* rgba) {
+    const Pixel rgb = Pixel(rgba[0]) << 16 | Pixel(rgba[1]) << 8 | rgba[2];
+    return rgba[3] == 0 ? rgb : rgb | 0xFF000000u;
+}
+
 Picture Picture::filled(int width, int height, Color c) {
     return Picture(width, height, std::vector<Pixel>(std::size_t(width) * height, c.pixel()));
 }
 
-Picture Picture::fromPng(std::span<const unsigned char> bytes) {
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    if (!rw) throw std::runtime_error(SDL_GetError());
-    SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, "PNG");
-    if (!loaded) throw std::runtime_error(std::string("cannot read picture: ") + IMG_GetError());
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!argb) throw std::runtime_error(SDL_GetError());
-    std::vector<Pixel> px(std::size_t(argb->w) * argb->h);
-    SDL_LockSurface(argb);
-    for (int y = 0; y < argb->h; ++y) {
-        auto* src = reinterpret_cast<const Pixel*>(static_cast<const unsigned char*>(argb->pixels) +
-                                                   std::size_t(y) * argb->pitch);
-        for (int x = 0; x < argb->w; ++x) {
-            // Pictures are drawn opaque or colour-keyed; a fully clear pixel
-            // of an icon keeps its alpha, everything else is made solid.
-            Pixel p = src[x];
-            px[std::size_t(y) * argb->w + x] =
-                (p >> 24) == 0 ? (p & 0x00FFFFFFu) : (p | 0xFF000000u);
+Picture Picture::fromPixels(std::span<const unsigned char> bytes) {
+    constexpr std::size_t kHead = 12;
+    if (bytes.size() < kHead || std::memcmp(bytes.data(), "VPIX", 4) != 0)
+        throw std::runtime_error("cannot read picture: not in the built-in pixel form");
+    const unsigned char* p = bytes.data();
+    const int w = int(readU16(p + 4)), h = int(readU16(p + 6));
+    const unsigned colours = readU16(p + 8);
+    const std::size_t n = std::size_t(w) * h;
+    const std::size_t expected = kHead + (colours ? 4 * colours + n : 4 * n);
+    if (colours > 256 || bytes.size() != expected)
+        throw std::runtime_error("cannot read picture: the pixel form has the wrong length");
+    std::vector<Pixel> px(n);
+    const unsigned char* src = p + kHead;
+    if (colours == 0) {
+        for (std::size_t i = 0; i < n; ++i, src += 4) px[i] = shown(src);
+    } else {
+        Pixel palette[256] = {};
+        for (unsigned c = 0; c < colours; ++c, src += 4) palette[c] = shown(src);
+        unsigned highest = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            highest = std::max<unsigned>(highest, src[i]);
+            px[i] = palette[src[i]];
         }
+        if (highest >= colours)
+            throw std::runtime_error("cannot read picture: a pixel is outside its palette");
     }
-    SDL_UnlockSurface(argb);
-    int w = argb->w, h = argb->h;
-    SDL_FreeSurface(argb);
     return Picture(w, h, std::move(px));
-}
-
-void Picture::savePng(const std::string& path) const {
-    if (empty()) throw std::runtime_error("cannot save an empty picture");
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Pixel*>(data_->pixels.data()), width(),
-                                           height(), 32, width() * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) throw std::runtime_error(SDL_GetError());
-    int rc = IMG_SavePNG(s, path.c_str());
-    SDL_FreeSurface(s);
-    if (rc != 0) throw std::runtime_error("cannot write " + path + ": " + IMG_GetError());
 }
 
 } // namespace tk

@@ -19,6 +19,12 @@ class Picture {
     static Picture filled(int width, int height, Color c);
     // Decodes PNG bytes; throws std::runtime_error on a bad file.
     static Picture fromPng(std::span<const unsigned char> bytes);
+    // Reads the pixel form the build makes of a PNG (assets/embed.py):
+    // "VPIX"; width, height and palette size as 16-bit little-endian
+    // numbers; two zero bytes; the palette as RGBA; then an index byte a
+    // pixel, or RGBA a pixel when there is no palette. The same pixels as
+    // fromPng of the PNG; throws std::runtime_error on a bad form.
+    static Picture fromPixels(std::span<const unsigned char> bytes);
 
     int width() const { return data_ ? data_->width : 0; }
     int height() const { return data_ ? data_->height : 0; }
@@ -34,6 +40,11 @@ class Picture {
     void savePng(const std::string& path) const;
 
   private:
+    // The rule of both readers: pictures are drawn opaque or colour-keyed,
+    // so a fully clear pixel keeps its colour with alpha 0 and every other
+    // pixel is made solid.
+    static Pixel shown(const unsigned char* rgba);
+
     struct Data {
         int width = 0, height = 0;
         Pixel key = 0;
