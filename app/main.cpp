@@ -14,6 +14,7 @@ int main() {
         tk::FontLibrary fonts;
         tk::Application app(clock, fonts);
         app.title = "Vindle 4";
+        app.programName = "vindle4";
         std::string whyNot;
         std::shared_ptr<audio::Backend> out = audio::openSdlAudio(whyNot);
         if (!out) {

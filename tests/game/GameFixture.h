@@ -61,6 +61,7 @@ struct Game {
           sound(std::make_shared<audio::TestBackend>([this] { return clock.nowMs(); })),
           form(app, sound, folder.path()) {
         app.title = "Vindle 4";
+        app.programName = "vindle4";
         app.setMainForm(&form);
         if (startUp) start(windowW, windowH);
     }
