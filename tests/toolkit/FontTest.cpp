@@ -7,10 +7,33 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+namespace {
+std::size_t allocations = 0;
+}
+
+// Counted, for the text that the tick measures: the score, the level.
+void* operator new(std::size_t n) {
+    ++allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+// The replaced new takes from malloc, so free is its match.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -91,6 +114,19 @@ TEST(Font, WhereTwoGlyphsTouchTheirCoverageIsCombinedAsBefore) {
     EXPECT_EQ(p.at(7, 4) >> 24, 0x45u);
     EXPECT_EQ(p.at(7, 7) >> 24, 0x5Cu);
     EXPECT_EQ(p.at(7, 8) >> 24, 0x76u);
+}
+
+TEST(Font, MeasuringAgainTakesNoMemory) {
+    tk::FontLibrary fonts{assets::find};
+    const FontSpec bar{Face::Rounded, 19, true, false};
+    fonts.measure(bar, "LEVEL: 1");
+    const std::size_t before = allocations;
+    int width = 0;
+    for (const char* text :
+         {"LEVEL: 12", "GAME OVER - LEVEL 1234567", "\xC3\x85sa \xE2\x82\xAC and a long name", ""})
+        width += fonts.measure(bar, text).width;
+    EXPECT_EQ(allocations, before);
+    EXPECT_GT(width, 0);
 }
 
 TEST(Font, TheLabelsTextIsTintedInItsColour) {
