@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/MainForm.h"
+#include "assets/Assets.h"
 #include "audio/TestBackend.h"
 #include "toolkit/Application.h"
 #include "toolkit/Keys.h"
@@ -109,7 +110,7 @@ struct Game {
 
     ScoreFolder folder;
     tk::ManualClock clock;
-    tk::FontLibrary fonts;
+    tk::FontLibrary fonts{assets::find};
     tk::Application app;
     std::shared_ptr<audio::TestBackend> sound;
     TMainForm form;
