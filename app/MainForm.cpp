@@ -24,6 +24,9 @@ TMainForm::TMainForm(tk::Application& app, std::shared_ptr<audio::Backend> audio
     HighScoreTimer.onTimer = [this] { HighScoreTimerTimer(); };
     Timermusik.onTimer = [this] { TimermusikTimer(); };
     icon = pic(screen::Pic::Icon);
+    // The game screen, Panelspel, is what a large display scales up.
+    designWidth = 800;
+    designHeight = 600;
     buildLayout();
     // The name goes into the file as 8-bit text: only what the code page holds is
     // typed, and never so much that the file outgrows what the reader takes.

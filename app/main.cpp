@@ -1,5 +1,6 @@
 // The entry: the application, the one window, the message loop.
 #include "app/MainForm.h"
+#include "assets/Assets.h"
 #include "audio/SilentBackend.h"
 #include "audio/sdl/SdlAudio.h"
 #include "toolkit/Application.h"
@@ -11,9 +12,10 @@
 int main() {
     try {
         tk::RealClock clock;
-        tk::FontLibrary fonts;
+        tk::FontLibrary fonts{assets::find};
         tk::Application app(clock, fonts);
         app.title = "Vindle 4";
+        app.programName = "vindle4";
         std::string whyNot;
         std::shared_ptr<audio::Backend> out = audio::openSdlAudio(whyNot);
         if (!out) {

@@ -74,7 +74,19 @@ MixVoice mixVoiceFor(const Sound& sound, int outputRate) {
     const StereoGain gain = stereoGain(sound.volume, sound.pan);
     v.gainLeft = gain.left;
     v.gainRight = gain.right;
+    v.pagedIn = sound.data && sound.data->lasting() && sound.data->size() >= kPagedInMinBytes;
     return v;
+}
+
+void letGoOfPlayed(MixVoice& v, LetGoOfBytes letGo) {
+    if (!v.pagedIn || !v.samples) return;
+    const std::int64_t bytesPerFrame = std::int64_t(v.channels) * (v.bitsPerSample / 8);
+    // The frame under the position and the one after it are still read.
+    const std::int64_t played = std::max<std::int64_t>(0, v.frame() - 1) * bytesPerFrame;
+    if (played < v.letGoBytes) v.letGoBytes = 0; // started again
+    if (played - v.letGoBytes < kLetGoStretch) return;
+    letGo(v.samples + v.letGoBytes, std::size_t(played - v.letGoBytes));
+    v.letGoBytes = played;
 }
 
 void mixVoices(std::span<MixVoice> voices, std::span<std::int16_t> stereoOut) {

@@ -24,6 +24,10 @@ struct MixVoice {
     float gainLeft = 1.0f;
     float gainRight = 1.0f;
     bool playing = false;
+    // A long sound read in place from the program's file: what has been
+    // played may leave memory (see letGoOfPlayed).
+    bool pagedIn = false;
+    std::int64_t letGoBytes = 0;
 
     std::int64_t frame() const { return static_cast<std::int64_t>(position >> kFractionBits); }
 };
@@ -31,6 +35,17 @@ struct MixVoice {
 // A stopped voice at the start of the sound, at its volume and pan, stepping
 // at the sound's rate against the output rate.
 MixVoice mixVoiceFor(const Sound& sound, int outputRate);
+
+// Sounds at least this long, read in place, have their played pages let go of.
+inline constexpr std::size_t kPagedInMinBytes = 1 << 20;
+
+// Lets the system take back the pages of a paged-in voice that lie behind its
+// play position, a good stretch at a time, so a long piece of music does not
+// stay in memory whole once it has been heard. Looping reads them in again.
+// letGo is the system's call; tests put their own in its place.
+using LetGoOfBytes = void (*)(const void* bytes, std::size_t size) noexcept;
+inline constexpr std::int64_t kLetGoStretch = 256 * 1024;
+void letGoOfPlayed(MixVoice& voice, LetGoOfBytes letGo);
 
 // Overwrites interleaved stereo output with the sum of the playing voices and
 // advances each of them. A voice that reaches its end stops and stands at its

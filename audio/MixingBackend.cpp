@@ -1,5 +1,7 @@
 #include "audio/MixingBackend.h"
 
+#include "platform/Memory.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -26,6 +28,8 @@ MixingBackend::MixingBackend(int outputRate) : outputRate_(outputRate) {
 
 void MixingBackend::mix(std::span<std::int16_t> stereoOut) {
     mixVoices(voices_, stereoOut);
+    for (MixVoice& v : voices_)
+        if (v.pagedIn) letGoOfPlayed(v, platform::letGoOfPages);
 }
 
 void MixingBackend::check(VoiceId voice) const {

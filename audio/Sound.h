@@ -24,6 +24,8 @@ class SampleBytes {
     }
     const std::uint8_t* data() const { return bytes_; }
     std::size_t size() const { return size_; }
+    // Read in place from bytes that live as long as the program.
+    bool lasting() const { return owned_.empty() && size_ > 0; }
     friend bool operator==(const SampleBytes& a, const std::vector<std::uint8_t>& b) {
         return a.size_ == b.size() && std::equal(b.begin(), b.end(), a.bytes_);
     }

@@ -2,6 +2,7 @@
 // heaviest state the game reaches: two worms of 50 shown, sixty drifting
 // obstacles in play and all ten foods out.
 #include "app/MainForm.h"
+#include "assets/Assets.h"
 #include "audio/SilentBackend.h"
 #include "toolkit/Application.h"
 #include "toolkit/Canvas.h"
@@ -45,7 +46,7 @@ class ScoreFolder {
 struct Harness {
     ScoreFolder folder;
     tk::ManualClock clock{1000};
-    tk::FontLibrary fonts;
+    tk::FontLibrary fonts{assets::find};
     tk::Application app{clock, fonts};
     TMainForm form{app, std::make_shared<audio::SilentBackend>([this] { return clock.nowMs(); }),
                    folder.path()};

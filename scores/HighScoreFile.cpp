@@ -1,17 +1,13 @@
 #include "scores/HighScoreFile.h"
+#include "platform/Files.h"
 #include "scores/HighScoreCodePage.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <optional>
+#include <cstdio>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // What the reader accepts, beyond what the game writes:
 // - A line ends at LF or at the end of the file; one CR directly before that end is
@@ -30,10 +26,6 @@ namespace {
 
 constexpr std::size_t kRanks = 10;
 constexpr std::size_t kLines = 2 * kRanks;
-
-std::string systemText(int error) {
-    return std::generic_category().message(error);
-}
 
 // Shows a line inside a message without letting binary junk or a huge line through.
 std::string quoted(std::string_view text) {
@@ -136,88 +128,11 @@ HighScoreLoad readTable(std::string_view bytes, std::string_view fileName) {
     return result;
 }
 
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-    // Closes now and gives the close's own error, which can carry a failed write.
-    // On Linux the descriptor is gone even after EINTR, and the data is synced by then.
-    int close() {
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) == 0) {
-            return 0;
-        }
-        const int error = errno;
-        return error == EINTR ? 0 : error;
-    }
-
-  private:
-    int fd_;
-};
-
-struct ReadOutcome {
-    std::string bytes;
-    // Set when the file could not be read as a table at all: the text for the player.
-    std::string failure;
-};
-
-// Reads the whole file, but never more than the limit: a file that goes on past it
-// (or never ends, as a device does) is not a table.
-ReadOutcome readBounded(int fd) {
-    ReadOutcome outcome;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        outcome.failure = systemText(errno);
-        return outcome;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        outcome.failure = "it is not a plain file";
-        return outcome;
-    }
-    const std::string tooLong =
-        "it is longer than " + std::to_string(kHighScoreFileLimit) + " bytes";
-    if (static_cast<std::uintmax_t>(info.st_size) > kHighScoreFileLimit) {
-        outcome.failure = tooLong;
-        return outcome;
-    }
-    // Whole pages at a time, as some system files want, until one byte past the limit.
-    constexpr std::size_t kPage = 4096;
-    outcome.bytes.resize(kHighScoreFileLimit + kPage);
-    std::size_t have = 0;
-    while (have <= kHighScoreFileLimit) {
-        const ssize_t got = ::read(fd, outcome.bytes.data() + have, kPage);
-        if (got < 0) {
-            const int error = errno;
-            if (error == EINTR) {
-                continue;
-            }
-            outcome.failure = systemText(error);
-            break;
-        }
-        if (got == 0) {
-            break;
-        }
-        have += static_cast<std::size_t>(got);
-    }
-    if (outcome.failure.empty() && have > kHighScoreFileLimit) {
-        outcome.failure = tooLong;
-    }
-    outcome.bytes.resize(have);
-    return outcome;
+std::string systemText(const std::error_code& error) {
+    return error.message();
 }
 
-// The first name beside the file that nothing holds yet, for keeping the file.
+// Names beside the file for keeping it: "Vindle4.qwe.bak", then "...bak2" on.
 std::string keepName(int n) {
     std::string name = std::string(kHighScoreFileName) + ".bak";
     return n == 1 ? name : name + std::to_string(n);
@@ -225,101 +140,36 @@ std::string keepName(int n) {
 constexpr int kKeepNames = 99;
 
 std::string freeKeepName(const std::filesystem::path& dir) {
-    for (int n = 1; n <= kKeepNames; ++n) {
-        struct stat info {};
-        if (::lstat((dir / keepName(n)).c_str(), &info) != 0 && errno == ENOENT) {
-            return keepName(n);
-        }
-    }
+    for (int n = 1; n <= kKeepNames; ++n)
+        if (!platform::taken(dir / keepName(n))) return keepName(n);
     // All taken: the save will say so rather than overwrite one.
     return keepName(1);
 }
 
-[[noreturn]] void throwSaveError(const std::string& what, int error) {
+[[noreturn]] void throwSaveError(const std::string& what, const std::error_code& error) {
     throw std::runtime_error(what + ": " + systemText(error));
 }
 
-void writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-        if (put < 0) {
-            const int error = errno;
-            if (error == EINTR) {
-                continue;
-            }
-            throwSaveError(std::string("Cannot write ") + kHighScoreTempName, error);
-        }
-        if (put == 0) {
-            throwSaveError(std::string("Cannot write ") + kHighScoreTempName, EIO);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(put));
-    }
-}
-
-// Makes the rename itself last through a power cut, where the folder can be flushed.
-// By now the file holds the new table: nothing here can make the save a failure.
-void syncFolder(const std::filesystem::path& dir) {
-    const std::filesystem::path folder = dir.empty() ? std::filesystem::path(".") : dir;
-    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid()) {
-        (void)::fsync(fd.get());
-    }
-}
-
-// How the old file was kept, so that a failed save can put things back.
-struct Kept {
-    std::filesystem::path path;
-    std::string name;
-    bool moved = false; // moved away rather than given a second name
-};
-
-// Keeps the old file under the first free name from `preferred` on. A second name
-// (a hard link) keeps it in place until the rename replaces it; what cannot be
-// linked, a folder say, is moved. Neither ever replaces an existing name.
-Kept keepOldFile(const std::filesystem::path& dir, std::string_view preferred) {
-    const auto finalPath = dir / kHighScoreFileName;
+// Keeps the old file under the first free name from `preferred` on; gives the
+// name used, or "" when there was nothing to keep.
+std::string keepOldFile(const std::filesystem::path& dir, std::string_view preferred,
+                        platform::Kept& kept) {
     std::vector<std::string> names{std::string(preferred)};
-    for (int n = 1; n <= kKeepNames; ++n) {
-        if (keepName(n) != preferred) {
-            names.push_back(keepName(n));
-        }
-    }
+    for (int n = 1; n <= kKeepNames; ++n)
+        if (keepName(n) != preferred) names.push_back(keepName(n));
+    const std::string what = std::string("Cannot keep the unreadable ") + kHighScoreFileName;
     for (const auto& name : names) {
-        const auto path = dir / name;
-        if (::link(finalPath.c_str(), path.c_str()) == 0) {
-            return {path, name, false};
+        try {
+            kept = platform::keepUnder(dir / kHighScoreFileName, dir / name);
+        } catch (const std::system_error& e) {
+            throwSaveError(what + " as " + name, e.code());
         }
-        int error = errno;
-        if (error != EEXIST && error != ENOENT) {
-            if (::renameat2(AT_FDCWD, finalPath.c_str(), AT_FDCWD, path.c_str(),
-                            RENAME_NOREPLACE) == 0) {
-                return {path, name, true};
-            }
-            error = errno;
-        }
-        if (error == ENOENT) {
-            return {}; // gone since start-up: nothing to keep
-        }
-        if (error != EEXIST) {
-            throwSaveError("Cannot keep the unreadable " + std::string(kHighScoreFileName) +
-                               " as " + name,
-                           error);
-        }
+        if (kept.outcome == platform::Kept::Missing) return {}; // gone since start-up
+        if (kept.outcome != platform::Kept::Taken) return name;
     }
-    throw std::runtime_error("Cannot keep the unreadable " + std::string(kHighScoreFileName) +
-                             ": " + keepName(1) + " to " + keepName(kKeepNames) + " are all taken");
-}
-
-void undoKeep(const Kept& kept) {
-    if (kept.name.empty()) {
-        return;
-    }
-    const auto finalPath = kept.path.parent_path() / kHighScoreFileName;
-    if (kept.moved) {
-        ::rename(kept.path.c_str(), finalPath.c_str());
-    } else {
-        ::unlink(kept.path.c_str());
-    }
+    kept = {};
+    throw std::runtime_error(what + ": " + keepName(1) + " to " + keepName(kKeepNames) +
+                             " are all taken");
 }
 
 } // namespace
@@ -342,31 +192,28 @@ HighScoreLoad parseHighScoreFile(std::string_view bytes, std::string_view fileNa
 }
 
 HighScoreLoad loadHighScores(const std::filesystem::path& dir) {
-    const auto path = dir / kHighScoreFileName;
-    // Non-blocking, so a pipe under the file's name cannot hang the start.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const auto read = platform::readBounded(dir / kHighScoreFileName, kHighScoreFileLimit);
     HighScoreLoad result{defaultHighScoreTable(), {}, {}};
     std::string failure;
-    if (!fd.valid()) {
-        const int error = errno;
-        if (error == ENOENT) {
-            return result;
-        }
-        failure = systemText(error);
-    } else {
-        const auto outcome = readBounded(fd.get());
-        if (outcome.failure.empty()) {
-            result = readTable(outcome.bytes, kHighScoreFileName);
-        } else {
-            failure = outcome.failure;
-        }
+    switch (read.outcome) {
+    case platform::BoundedRead::Missing:
+        return result;
+    case platform::BoundedRead::Read:
+        result = readTable(read.bytes, kHighScoreFileName);
+        break;
+    case platform::BoundedRead::NotAFile:
+        failure = "it is not a plain file";
+        break;
+    case platform::BoundedRead::TooLong:
+        failure = "it is longer than " + std::to_string(kHighScoreFileLimit) + " bytes";
+        break;
+    case platform::BoundedRead::Failed:
+        failure = systemText(read.error);
+        break;
     }
-    if (!failure.empty()) {
+    if (!failure.empty())
         result.error = std::string("Cannot read ") + kHighScoreFileName + ": " + failure;
-    }
-    if (!result.error.empty()) {
-        result.keepAs = freeKeepName(dir);
-    }
+    if (!result.error.empty()) result.keepAs = freeKeepName(dir);
     return result;
 }
 
@@ -374,41 +221,39 @@ std::string saveHighScores(const HighScoreTable& table, const std::filesystem::p
                            std::string_view keepAs) {
     const auto tempPath = dir / kHighScoreTempName;
     const auto finalPath = dir / kHighScoreFileName;
-    const std::string bytes = formatHighScoreFile(table);
+    const std::string temp = kHighScoreTempName;
 
-    FileDescriptor fd(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (!fd.valid()) {
-        const int error = errno;
-        throwSaveError(std::string("Cannot create ") + kHighScoreTempName, error);
+    if (const auto failed = platform::writeDurably(tempPath, formatHighScoreFile(table))) {
+        switch (failed.step) {
+        case platform::WriteFailure::Create:
+            throwSaveError("Cannot create " + temp, failed.error);
+        case platform::WriteFailure::Write:
+            throwSaveError("Cannot write " + temp, failed.error);
+        case platform::WriteFailure::Flush:
+            throwSaveError("Cannot flush " + temp + " to disk", failed.error);
+        case platform::WriteFailure::Close:
+        case platform::WriteFailure::None:
+            throwSaveError("Cannot close " + temp, failed.error);
+        }
     }
-    Kept kept;
+    platform::Kept kept;
+    std::string keptAs;
     try {
-        writeAll(fd.get(), bytes);
-        if (::fsync(fd.get()) != 0) {
-            const int error = errno;
-            throwSaveError(std::string("Cannot flush ") + kHighScoreTempName + " to disk", error);
-        }
-        if (const int error = fd.close(); error != 0) {
-            throwSaveError(std::string("Cannot close ") + kHighScoreTempName, error);
-        }
-        if (!keepAs.empty()) {
-            kept = keepOldFile(dir, keepAs);
-        }
-        // The one step that switches the file from the old table to the new one.
-        if (::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
-            const int error = errno;
-            undoKeep(kept);
-            throwSaveError(std::string("Cannot replace ") + kHighScoreFileName + " with " +
-                               kHighScoreTempName,
-                           error);
-        }
+        if (!keepAs.empty()) keptAs = keepOldFile(dir, keepAs, kept);
     } catch (...) {
-        // The half-made temporary is of no use; the table in memory is the copy that counts.
-        ::unlink(tempPath.c_str());
+        // The temporary is of no use; the table in memory is the copy that counts.
+        platform::discard(tempPath);
         throw;
     }
-    syncFolder(dir);
-    return kept.name;
+    // The one step that switches the file from the old table to the new one.
+    if (const auto error = platform::replace(tempPath, finalPath)) {
+        if (!keptAs.empty()) platform::undoKeep(finalPath, dir / keptAs, kept);
+        platform::discard(tempPath);
+        throwSaveError(std::string("Cannot replace ") + kHighScoreFileName + " with " + temp,
+                       error);
+    }
+    platform::syncFolder(dir);
+    return keptAs;
 }
 
 } // namespace scores

@@ -186,7 +186,10 @@ void Application::advance(std::int64_t ms) {
 // ---- message box ---------------------------------------------------------
 
 void Application::showMessage(std::string text) {
-    std::fprintf(stderr, "vindle4: %s\n", text.c_str());
+    if (programName.empty())
+        std::fprintf(stderr, "%s\n", text.c_str());
+    else
+        std::fprintf(stderr, "%s: %s\n", programName.c_str(), text.c_str());
     messageLog_.push_back(text);
     messages_.push_back(std::move(text));
     messageDirty_ = true;
@@ -213,7 +216,7 @@ std::vector<std::string_view> messageLines(std::string_view text) {
 } // namespace
 
 Rect Application::messageBoxRect() const {
-    int fw = form_ ? form_->width() : 800, fh = form_ ? form_->height() : 600;
+    int fw = form_ ? form_->width() : 0, fh = form_ ? form_->height() : 0;
     std::string_view text = messages_.empty() ? std::string_view() : messages_.front();
     int tw = 0;
     const auto lines = messageLines(text);

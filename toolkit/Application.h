@@ -28,6 +28,8 @@ class Application {
     Clock& clock() { return clock_; }
     FontLibrary& fonts() { return fonts_; }
     std::string title;
+    // Put before each line the program writes to standard error.
+    std::string programName;
 
     void setMainForm(Form* f) { form_ = f; }
     Form* mainForm() const { return form_; }

@@ -1,61 +1,284 @@
 #include "toolkit/Font.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
-
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <stdexcept>
 
 namespace tk {
 
 namespace {
 
-// Stand-ins from Debian's font packages, best first; DejaVu Sans is the
-// last resort for every kind, so the game still runs with a face missing.
-const char* const* familiesFor(Face f) {
-    static constexpr const char* sans[] = {"Liberation Sans", "DejaVu Sans", nullptr};
-    static constexpr const char* rounded[] = {"Comic Neue", "DejaVu Sans", nullptr};
-    static constexpr const char* script[] = {"Kaushan Script", "DejaVu Sans", nullptr};
-    static constexpr const char* fixed[] = {"Liberation Mono", "DejaVu Sans Mono", "DejaVu Sans",
-                                            nullptr};
-    switch (f) {
-    case Face::Sans:
-        return sans;
-    case Face::Rounded:
-        return rounded;
-    case Face::Script:
-        return script;
-    case Face::Fixed:
-        return fixed;
-    }
-    return sans;
+// Windows-1252 bytes 0x80 to 0x9F; zero marks the five unassigned ones. The
+// rest of the code page is Latin-1 and maps to itself.
+constexpr std::array<char16_t, 32> kHighHalf = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+constexpr unsigned char kMissing = '?';
+
+unsigned char byteOfChar(char32_t c) {
+    if ((c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF)) return static_cast<unsigned char>(c);
+    if (c > 0xFF)
+        for (std::size_t i = 0; i < kHighHalf.size(); ++i)
+            if (kHighHalf[i] == c) return static_cast<unsigned char>(0x80 + i);
+    return kMissing; // control characters and what the code page lacks
 }
 
-std::string matchFile(const char* family, bool bold, bool italic, bool& exactFamily) {
-    FcPattern* pat = FcPatternCreate();
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult res;
-    FcPattern* m = FcFontMatch(nullptr, pat, &res);
-    std::string file;
-    exactFamily = false;
-    if (m) {
-        FcChar8* f = nullptr;
-        FcChar8* fam = nullptr;
-        if (FcPatternGetString(m, FC_FILE, 0, &f) == FcResultMatch)
-            file = reinterpret_cast<char*>(f);
-        if (FcPatternGetString(m, FC_FAMILY, 0, &fam) == FcResultMatch)
-            exactFamily = std::string_view(reinterpret_cast<char*>(fam)) == family;
-        FcPatternDestroy(m);
+const char* faceName(Face f) {
+    switch (f) {
+    case Face::Sans:
+        return "sans";
+    case Face::Rounded:
+        return "rounded";
+    case Face::Script:
+        return "script";
+    case Face::Fixed:
+        return "fixed";
     }
-    FcPatternDestroy(pat);
-    return file;
+    return "sans";
+}
+
+int floorPixel(int v) { // 1/64 pixel to whole pixels, downwards
+    return v >= 0 ? v / 64 : -((-v + 63) / 64);
 }
 
 } // namespace
+
+std::string sheetName(const FontSpec& spec) {
+    std::string name = "fonts/";
+    name += faceName(spec.face);
+    name += '-';
+    name += std::to_string(spec.size);
+    if (spec.bold) name += "-bold";
+    if (spec.italic) name += "-italic";
+    return name;
+}
+
+unsigned char codePageByte(std::string_view text, std::size_t& length) {
+    length = 1;
+    if (text.empty()) return kMissing;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80) return byteOfChar(lead);
+    std::size_t n;
+    char32_t c;
+    if ((lead & 0xE0) == 0xC0) {
+        n = 2, c = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        n = 3, c = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        n = 4, c = lead & 0x07;
+    } else {
+        return kMissing;
+    }
+    if (text.size() < n) return kMissing;
+    for (std::size_t i = 1; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if ((b & 0xC0) != 0x80) return kMissing;
+        c = (c << 6) | (b & 0x3F);
+    }
+    static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kMissing;
+    length = n;
+    return byteOfChar(c);
+}
+
+// ---- sheets --------------------------------------------------------------
+
+struct FontLibrary::Sheet {
+    struct Glyph {
+        int x = 0, y = 0, width = 0, rows = 0, left = 0, top = 0, advance = 0;
+        bool present = false;
+    };
+    struct Kern {
+        unsigned char second;
+        int adjust;
+    };
+
+    FontSpec spec;
+    std::string name;
+    int ascent = 0, height = 0;
+    std::array<Glyph, 256> glyphs;
+    // The pairs that start with byte b are kerns[kernBegin[b] .. kernBegin[b + 1]),
+    // sorted by their second byte.
+    std::vector<Kern> kerns;
+    std::array<std::uint32_t, 257> kernBegin{};
+    // The sheet's coverage, one byte a pixel, once something is drawn.
+    std::vector<unsigned char> coverage;
+    int coverageWidth = 0;
+    bool pictureLoaded = false;
+
+    const Glyph& glyph(unsigned char b) const {
+        return glyphs[b].present ? glyphs[b] : glyphs[kMissing];
+    }
+    unsigned char shown(unsigned char b) const { return glyphs[b].present ? b : kMissing; }
+    int kerning(unsigned char first, unsigned char second) const {
+        auto begin = kerns.begin() + kernBegin[first], end = kerns.begin() + kernBegin[first + 1];
+        auto it = std::lower_bound(begin, end, second,
+                                   [](const Kern& k, unsigned char s) { return k.second < s; });
+        return it != end && it->second == second ? it->adjust : 0;
+    }
+
+    // Calls place(glyph, pen) for each character of a line, the pen in 1/64
+    // pixel, and gives the pen's end.
+    template <class Place> int layOut(std::string_view text, Place&& place) const {
+        int pen = 0;
+        bool first = true;
+        unsigned char previous = 0;
+        while (!text.empty()) {
+            std::size_t n = 1;
+            const unsigned char b = shown(codePageByte(text, n));
+            text.remove_prefix(n);
+            if (!first) pen += kerning(previous, b);
+            const Glyph& g = glyphs[b];
+            place(g, pen);
+            pen += g.advance;
+            previous = b;
+            first = false;
+        }
+        return pen;
+    }
+
+    // The box of a line as the glyphs reach: x from minX to maxX, y from
+    // minY to maxY, the baseline at ascent; at least a line high.
+    struct Box {
+        int minX = 0, maxX = 0, minY = 0, maxY = 0;
+    };
+    Box box(std::string_view text) const {
+        Box b{0, 0, 0, height};
+        const int end = layOut(text, [&](const Glyph& g, int pen) {
+            const int x = floorPixel(pen) + g.left, y = ascent - g.top;
+            b.minX = std::min(b.minX, x);
+            b.maxX = std::max(b.maxX, x + g.width);
+            b.minY = std::min(b.minY, y);
+            b.maxY = std::max(b.maxY, y + g.rows);
+        });
+        b.maxX = std::max(b.maxX, floorPixel(end));
+        return b;
+    }
+};
+
+namespace {
+
+[[noreturn]] void bad(const std::string& file, int line, const char* what) {
+    throw std::runtime_error("glyph sheet " + file + ", line " + std::to_string(line) + ": " +
+                             what);
+}
+
+// The whole numbers of one line after its keyword.
+int numbers(std::string_view rest, int* out, int count) {
+    int n = 0;
+    while (!rest.empty()) {
+        if (rest.front() == ' ') {
+            rest.remove_prefix(1);
+            continue;
+        }
+        if (n == count) return -1;
+        auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), out[n]);
+        if (ec != std::errc() || (end != rest.data() + rest.size() && *end != ' ')) return -1;
+        rest.remove_prefix(static_cast<std::size_t>(end - rest.data()));
+        ++n;
+    }
+    return n;
+}
+
+bool inByte(int v) {
+    return v >= 0 && v <= 0xFF;
+}
+
+} // namespace
+
+FontLibrary::FontLibrary(SheetFiles files) : files_(std::move(files)) {}
+
+FontLibrary::~FontLibrary() = default;
+
+FontLibrary::Sheet& FontLibrary::sheet(const FontSpec& wanted, bool withPicture) {
+    Sheet* found = nullptr;
+    for (auto& s : sheets_)
+        if (s->spec == wanted) found = s.get();
+    if (!found) {
+        auto s = std::make_unique<Sheet>();
+        s->spec = wanted;
+        s->name = sheetName(wanted);
+        const std::string file = s->name + ".txt";
+        const auto bytes = files_(file);
+        if (bytes.empty())
+            throw std::runtime_error("no glyph sheet " + file + " (tools/fonts makes it)");
+        std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::vector<std::pair<int, Sheet::Kern>> kerns;
+        int lineNo = 0;
+        while (!text.empty()) {
+            ++lineNo;
+            const auto end = text.find('\n');
+            std::string_view line = text.substr(0, end);
+            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+            if (lineNo == 1) {
+                if (line != "vindle glyph sheet 1") bad(file, lineNo, "not a glyph sheet");
+                continue;
+            }
+            const auto space = line.find(' ');
+            const std::string_view key = line.substr(0, space);
+            const std::string_view rest =
+                space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+            int v[8];
+            if (line.empty() || line.front() == '#' || key == "face" || key == "size") {
+                continue;
+            } else if (key == "ascent" || key == "height") {
+                if (numbers(rest, v, 1) != 1 || v[0] <= 0) bad(file, lineNo, "bad line metric");
+                (key == "ascent" ? s->ascent : s->height) = v[0];
+            } else if (key == "g") {
+                if (numbers(rest, v, 8) != 8 || !inByte(v[0]) || v[1] < 0 || v[2] < 0 || v[3] < 0 ||
+                    v[4] < 0)
+                    bad(file, lineNo, "bad glyph");
+                s->glyphs[v[0]] = {v[1], v[2], v[3], v[4], v[5], v[6], v[7], true};
+            } else if (key == "k") {
+                if (numbers(rest, v, 3) != 3 || !inByte(v[0]) || !inByte(v[1]))
+                    bad(file, lineNo, "bad kerning pair");
+                kerns.push_back({v[0], {static_cast<unsigned char>(v[1]), v[2]}});
+            } else {
+                bad(file, lineNo, "unknown record");
+            }
+        }
+        if (lineNo == 0) bad(file, 1, "not a glyph sheet");
+        if (s->ascent == 0 || s->height == 0) bad(file, lineNo, "no ascent or height");
+        if (!s->glyphs[kMissing].present) bad(file, lineNo, "no '?' to stand in for others");
+        std::sort(kerns.begin(), kerns.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : a.second.second < b.second.second;
+        });
+        s->kerns.reserve(kerns.size());
+        for (const auto& [first, k] : kerns) {
+            s->kerns.push_back(k);
+            ++s->kernBegin[first + 1];
+        }
+        for (std::size_t b = 1; b < s->kernBegin.size(); ++b)
+            s->kernBegin[b] += s->kernBegin[b - 1];
+        sheets_.push_back(std::move(s));
+        found = sheets_.back().get();
+    }
+    if (withPicture && !found->pictureLoaded) {
+        const std::string file = found->name + ".png";
+        const auto bytes = files_(file);
+        if (bytes.empty()) throw std::runtime_error("no glyph sheet " + file);
+        const Picture p = Picture::fromPng(bytes);
+        for (const auto& g : found->glyphs)
+            if (g.present && (g.x + g.width > p.width() || g.y + g.rows > p.height()))
+                throw std::runtime_error("glyph sheet " + file + ": a glyph lies outside it");
+        // Greyscale sheets decode with the coverage in every colour channel.
+        found->coverage.resize(std::size_t(p.width()) * p.height());
+        for (int y = 0; y < p.height(); ++y) {
+            const Pixel* row = p.row(y);
+            for (int x = 0; x < p.width(); ++x)
+                found->coverage[std::size_t(y) * p.width() + x] =
+                    static_cast<unsigned char>(row[x] & 0xFF);
+        }
+        found->coverageWidth = p.width();
+        found->pictureLoaded = true;
+    }
+    return *found;
+}
+
+// ---- text ----------------------------------------------------------------
 
 const Picture& TextCache::get(FontLibrary& fonts, const FontSpec& wanted, std::string_view text) {
     if (!valid_ || wanted != wanted_ || text != text_) {
@@ -67,81 +290,30 @@ const Picture& TextCache::get(FontLibrary& fonts, const FontSpec& wanted, std::s
     return picture_;
 }
 
-FontLibrary::FontLibrary() {
-    if (!FcInit()) throw std::runtime_error("fontconfig could not be initialised");
-    if (TTF_Init() != 0) throw std::runtime_error(std::string("SDL_ttf: ") + TTF_GetError());
-}
-
-FontLibrary::~FontLibrary() {
-    for (auto& [k, f] : open_) TTF_CloseFont(f);
-    TTF_Quit();
-}
-
-std::string FontLibrary::fileFor(const FontSpec& wanted) {
-    auto key = std::tuple(int(wanted.face), wanted.bold, wanted.italic);
-    if (auto it = files_.find(key); it != files_.end()) return it->second;
-    std::string chosen;
-    for (const char* const* fam = familiesFor(wanted.face); *fam; ++fam) {
-        bool exact = false;
-        std::string file = matchFile(*fam, wanted.bold, wanted.italic, exact);
-        if (exact && !file.empty()) {
-            chosen = file;
-            break;
-        }
-        if (chosen.empty()) chosen = file;
-    }
-    files_[key] = chosen;
-    return chosen;
-}
-
-TTF_Font* FontLibrary::font(const FontSpec& wanted) {
-    auto key = wanted.key();
-    if (auto it = open_.find(key); it != open_.end()) return it->second;
-    std::string file = fileFor(wanted);
-    TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), wanted.size);
-    if (!f)
-        throw std::runtime_error("no usable font for the screen (is fonts-dejavu-core installed?)");
-    // Where fontconfig had no bold or italic file, let SDL_ttf fake it.
-    int style = TTF_STYLE_NORMAL;
-    const char* styleName = TTF_FontFaceStyleName(f);
-    std::string sn = styleName ? styleName : "";
-    if (wanted.bold && sn.find("Bold") == std::string::npos) style |= TTF_STYLE_BOLD;
-    if (wanted.italic && sn.find("Italic") == std::string::npos &&
-        sn.find("Oblique") == std::string::npos)
-        style |= TTF_STYLE_ITALIC;
-    TTF_SetFontStyle(f, style);
-    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    open_[key] = f;
-    return f;
-}
-
 TextSize FontLibrary::measure(const FontSpec& wanted, std::string_view text) {
-    TTF_Font* f = font(wanted);
-    int w = 0, h = TTF_FontHeight(f);
-    if (!text.empty()) TTF_SizeUTF8(f, std::string(text).c_str(), &w, &h);
-    return {w, h};
+    const Sheet& s = sheet(wanted, false);
+    if (text.empty()) return {0, s.height};
+    const Sheet::Box b = s.box(text);
+    return {b.maxX - b.minX, b.maxY - b.minY};
 }
 
 Picture FontLibrary::render(const FontSpec& wanted, std::string_view text) {
     if (text.empty()) return {};
-    TTF_Font* f = font(wanted);
-    SDL_Surface* s =
-        TTF_RenderUTF8_Blended(f, std::string(text).c_str(), SDL_Color{255, 255, 255, 255});
-    if (!s) return {};
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(s);
-    if (!argb) return {};
-    std::vector<Pixel> px(std::size_t(argb->w) * argb->h);
-    SDL_LockSurface(argb);
-    for (int y = 0; y < argb->h; ++y) {
-        auto* src = reinterpret_cast<const Pixel*>(static_cast<const unsigned char*>(argb->pixels) +
-                                                   std::size_t(y) * argb->pitch);
-        std::copy(src, src + argb->w, px.begin() + std::ptrdiff_t(y) * argb->w);
-    }
-    SDL_UnlockSurface(argb);
-    int w = argb->w, h = argb->h;
-    SDL_FreeSurface(argb);
+    const Sheet& s = sheet(wanted, true);
+    const Sheet::Box b = s.box(text);
+    const int w = b.maxX - b.minX, h = b.maxY - b.minY;
     if (w <= 0 || h <= 0) return {};
+    std::vector<Pixel> px(std::size_t(w) * h, 0x00FFFFFFu);
+    s.layOut(text, [&](const Sheet::Glyph& g, int pen) {
+        const int ox = floorPixel(pen) + g.left - b.minX, oy = s.ascent - g.top - b.minY;
+        for (int y = 0; y < g.rows; ++y) {
+            const unsigned char* src =
+                s.coverage.data() + std::size_t(g.y + y) * s.coverageWidth + std::size_t(g.x);
+            Pixel* dst = px.data() + std::size_t(oy + y) * w + ox;
+            // Where two glyphs touch, their coverage is or-ed, as it always was.
+            for (int x = 0; x < g.width; ++x) dst[x] |= Pixel(src[x]) << 24;
+        }
+    });
     return Picture(w, h, std::move(px));
 }
 

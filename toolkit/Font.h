@@ -1,17 +1,19 @@
 #pragma once
 #include "toolkit/Picture.h"
 
-#include <map>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
-
-typedef struct _TTF_Font TTF_Font;
+#include <vector>
 
 namespace tk {
 
-// The four kinds of face the screen asks for; each is found through
-// fontconfig by the names of faces that Debian ships.
+// The four kinds of face the screen asks for. Each face, size and style has
+// a glyph sheet of its own, drawn once by tools/fonts from Debian's fonts.
 enum class Face { Sans, Rounded, Script, Fixed };
 
 struct FontSpec {
@@ -26,6 +28,19 @@ struct FontSpec {
 struct TextSize {
     int width = 0, height = 0;
 };
+
+// The name of a spec's sheet among the embedded files, without its ending:
+// "fonts/rounded-19-bold" is fonts/rounded-19-bold.png and .txt.
+std::string sheetName(const FontSpec& spec);
+
+// The Windows-1252 byte for the character at the front of UTF-8 text, and
+// how many bytes it takes. A character the code page lacks, a control
+// character or a broken sequence gives '?'.
+unsigned char codePageByte(std::string_view text, std::size_t& length);
+
+// The embedded files the sheets are read from: the bytes of a file by its
+// path ("fonts/sans-11.txt"), empty when there is none.
+using SheetFiles = std::function<std::span<const unsigned char>(std::string_view path)>;
 
 class FontLibrary;
 
@@ -42,24 +57,27 @@ class TextCache {
     Picture picture_;
 };
 
-// Opens faces on first use and keeps them for the run. One per application.
+// Lays out and draws text from the glyph sheets. A sheet's metrics are read
+// on the first use of its spec, its picture on the first text drawn in it;
+// both are kept for the run. One per application.
 class FontLibrary {
   public:
-    FontLibrary();
+    explicit FontLibrary(SheetFiles files);
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
+    // The box the text is drawn in; an empty text is one line high.
+    // Throws std::runtime_error when the spec has no sheet.
     TextSize measure(const FontSpec& wanted, std::string_view text);
     // A coverage mask of the text: alpha in the top byte, white elsewhere.
     Picture render(const FontSpec& wanted, std::string_view text);
-    // The file that was found for a wanted (for tests and the log).
-    std::string fileFor(const FontSpec& wanted);
 
   private:
-    TTF_Font* font(const FontSpec& wanted);
-    std::map<std::tuple<int, int, bool, bool>, TTF_Font*> open_;
-    std::map<std::tuple<int, bool, bool>, std::string> files_;
+    struct Sheet;
+    Sheet& sheet(const FontSpec& wanted, bool withPicture);
+    SheetFiles files_;
+    std::vector<std::unique_ptr<Sheet>> sheets_;
 };
 
 } // namespace tk

@@ -27,6 +27,9 @@ class Form : public Control {
     bool keyPreview = false;
     WindowState windowState = WindowState::Normal;
     Picture icon;
+    // The size the form's contents are laid out for: a backend scales it up
+    // by whole numbers where the output is large enough.
+    int designWidth = 0, designHeight = 0;
 
     // The control that has the keyboard focus, or nullptr for the form.
     Control* focused() const { return focused_; }

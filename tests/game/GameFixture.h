@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/MainForm.h"
+#include "assets/Assets.h"
 #include "audio/TestBackend.h"
 #include "toolkit/Application.h"
 #include "toolkit/Keys.h"
@@ -61,6 +62,7 @@ struct Game {
           sound(std::make_shared<audio::TestBackend>([this] { return clock.nowMs(); })),
           form(app, sound, folder.path()) {
         app.title = "Vindle 4";
+        app.programName = "vindle4";
         app.setMainForm(&form);
         if (startUp) start(windowW, windowH);
     }
@@ -108,7 +110,7 @@ struct Game {
 
     ScoreFolder folder;
     tk::ManualClock clock;
-    tk::FontLibrary fonts;
+    tk::FontLibrary fonts{assets::find};
     tk::Application app;
     std::shared_ptr<audio::TestBackend> sound;
     TMainForm form;

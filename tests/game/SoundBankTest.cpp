@@ -1,5 +1,6 @@
 // The game's ten sounds as the bank holds them, and the ten copies of the
 // slurp that the window makes while it loads.
+#include "assets/Assets.h"
 #include "tests/game/GameFixture.h"
 
 #include <cmath>
@@ -80,7 +81,7 @@ class FailingOutput : public audio::TestBackend {
 struct WindowOnFailingOutput {
     testing_game::ScoreFolder folder;
     tk::ManualClock clock{1000};
-    tk::FontLibrary fonts;
+    tk::FontLibrary fonts{assets::find};
     tk::Application app{clock, fonts};
     std::shared_ptr<FailingOutput> out =
         std::make_shared<FailingOutput>([this] { return clock.nowMs(); });

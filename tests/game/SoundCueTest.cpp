@@ -1,5 +1,6 @@
 // Every place the game plays or stops a sound: which sound, which
 // operation, in which order, and what the game looks like at that moment.
+#include "assets/Assets.h"
 #include "tests/game/GameFixture.h"
 
 #include <functional>
@@ -38,7 +39,7 @@ class WatchedOutput : public audio::TestBackend {
 struct Watched {
     testing_game::ScoreFolder folder;
     tk::ManualClock clock{1000};
-    tk::FontLibrary fonts;
+    tk::FontLibrary fonts{assets::find};
     tk::Application app{clock, fonts};
     std::shared_ptr<WatchedOutput> out =
         std::make_shared<WatchedOutput>([this] { return clock.nowMs(); });

@@ -1,4 +1,5 @@
 // Drawing only what changed must give the same picture as drawing it all.
+#include "assets/Assets.h"
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
 #include "toolkit/Image.h"
@@ -15,7 +16,7 @@ namespace {
 
 TEST(DirtyRegion, PaintingTheChangesMatchesAFullPaintAfterEveryChange) {
     tk::ManualClock clock{0};
-    tk::FontLibrary fonts;
+    tk::FontLibrary fonts{assets::find};
     tk::Application app{clock, fonts};
     tk::Form form{app, "form"};
     app.setMainForm(&form);
@@ -80,7 +81,7 @@ TEST(DirtyRegion, PaintingTheChangesMatchesAFullPaintAfterEveryChange) {
 
 TEST(DirtyRegion, AnUnchangedOrHiddenControlAsksForNoPainting) {
     tk::ManualClock clock{0};
-    tk::FontLibrary fonts;
+    tk::FontLibrary fonts{assets::find};
     tk::Application app{clock, fonts};
     tk::Form form{app, "form"};
     app.setMainForm(&form);

@@ -1,4 +1,5 @@
 // Drawing the control tree: colour key, clipping to the parent, draw order.
+#include "assets/Assets.h"
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
 #include "toolkit/Image.h"
@@ -22,7 +23,7 @@ tk::Picture sample() {
 
 struct Rig {
     tk::ManualClock clock{0};
-    tk::FontLibrary fonts;
+    tk::FontLibrary fonts{assets::find};
     tk::Application app{clock, fonts};
     tk::Form form{app, "form"};
     tk::Panel field{"field"};

@@ -1,4 +1,5 @@
 // Keyboard focus and key preview: where a key press goes.
+#include "assets/Assets.h"
 #include "toolkit/Application.h"
 #include "toolkit/Button.h"
 #include "toolkit/Edit.h"
@@ -20,7 +21,7 @@ struct RecordingForm : tk::Form {
 
 struct Rig {
     tk::ManualClock clock{0};
-    tk::FontLibrary fonts;
+    tk::FontLibrary fonts{assets::find};
     tk::Application app{clock, fonts};
     RecordingForm form{app, "form"};
     tk::Panel panel{"panel"};

@@ -1,5 +1,6 @@
 // Interval timers on the manual clock.
 #include "toolkit/Timer.h"
+#include "assets/Assets.h"
 #include "toolkit/Application.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ namespace {
 
 struct Rig {
     tk::ManualClock clock{0};
-    tk::FontLibrary fonts;
+    tk::FontLibrary fonts{assets::find};
     tk::Application app{clock, fonts};
 };
 

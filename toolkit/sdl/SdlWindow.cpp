@@ -4,8 +4,10 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if VINDLE_HAVE_X11
 #include <X11/Xlib.h>
 #include <poll.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -13,8 +15,9 @@
 
 namespace tk::sdl {
 
-int pixelScaleFor(int screenW, int screenH) {
-    int n = std::min(screenW / 800, screenH / 600);
+int pixelScaleFor(int screenW, int screenH, int designW, int designH) {
+    if (designW <= 0 || designH <= 0) return 1;
+    int n = std::min(screenW / designW, screenH / designH);
     return n >= 2 ? n : 1;
 }
 
@@ -32,16 +35,18 @@ class Window {
     }
 
     bool open() {
-        SDL_Rect b{0, 0, 800, 600};
-        if (SDL_GetDisplayBounds(0, &b) != 0) b = {0, 0, 800, 600};
-        scale_ = pixelScaleFor(b.w, b.h);
+        const int dw = std::max(form_.designWidth, 1), dh = std::max(form_.designHeight, 1);
+        SDL_Rect b{0, 0, dw, dh};
+        if (SDL_GetDisplayBounds(0, &b) != 0) b = {0, 0, dw, dh};
+        scale_ = pixelScaleFor(b.w, b.h, form_.designWidth, form_.designHeight);
         // No window frame; at the display's bounds rather than SDL's
         // full-screen flag, which does not cover the screen without a
         // window manager.
         window_ = SDL_CreateWindow(app_.title.c_str(), b.x, b.y, b.w, b.h,
                                    SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
         if (!window_) {
-            std::fprintf(stderr, "vindle4: cannot open the window: %s\n", SDL_GetError());
+            std::fprintf(stderr, "%s: cannot open the window: %s\n", app_.programName.c_str(),
+                         SDL_GetError());
             return false;
         }
         if (!form_.icon.empty()) {
@@ -56,10 +61,12 @@ class Window {
         cursors_[int(Cursor::Arrow)] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
         cursors_[int(Cursor::Cross)] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR);
         cursors_[int(Cursor::Hand)] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+#if VINDLE_HAVE_X11
         SDL_SysWMinfo wm;
         SDL_VERSION(&wm.version);
         if (SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11)
             xDisplay_ = wm.info.x11.display;
+#endif
         SDL_ShowWindow(window_);
         SDL_RaiseWindow(window_);
         SDL_SetWindowInputFocus(window_);
@@ -76,7 +83,7 @@ class Window {
     void syncSize() {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        scale_ = pixelScaleFor(w, h);
+        scale_ = pixelScaleFor(w, h, form_.designWidth, form_.designHeight);
         app_.resize(w / scale_, h / scale_);
         form_.markDirty();
     }
@@ -211,22 +218,28 @@ class Window {
     // wait would post a wake-up message to the window from time to time,
     // and one still on its way when the window closes makes Xlib end the
     // process with status 1.
+    // Elsewhere, and where the game is built without X11, SDL's own wait.
     void waitForInput(int ms) {
-        if (!xDisplay_) {
-            SDL_WaitEventTimeout(nullptr, ms);
+#if VINDLE_HAVE_X11
+        if (xDisplay_) {
+            SDL_PumpEvents();
+            if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+                return;
+            if (XEventsQueued(xDisplay_, QueuedAlready) > 0) return;
+            pollfd p{ConnectionNumber(xDisplay_), POLLIN, 0};
+            ::poll(&p, 1, ms);
             return;
         }
-        SDL_PumpEvents();
-        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
-        if (XEventsQueued(xDisplay_, QueuedAlready) > 0) return;
-        pollfd p{ConnectionNumber(xDisplay_), POLLIN, 0};
-        ::poll(&p, 1, ms);
+#endif
+        SDL_WaitEventTimeout(nullptr, ms);
     }
 
     Application& app_;
     Form& form_;
     SDL_Window* window_ = nullptr;
+#if VINDLE_HAVE_X11
     ::Display* xDisplay_ = nullptr;
+#endif
     SDL_Surface* frame_ = nullptr;
     Canvas canvas_;
     std::vector<SDL_Rect> rects_;
@@ -242,7 +255,8 @@ int runWindow(Application& app, Form& form) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "vindle4: cannot start the display: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%s: cannot start the display: %s\n", app.programName.c_str(),
+                     SDL_GetError());
         return 1;
     }
     int rc = 1;

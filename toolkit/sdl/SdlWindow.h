@@ -10,8 +10,8 @@ namespace tk::sdl {
 // process exit status.
 int runWindow(Application& app, Form& form);
 
-// The largest whole pixel scale at which the 800 x 600 game fits twice in
+// The largest whole pixel scale at which the form's design size fits twice in
 // both directions, else 1.
-int pixelScaleFor(int screenW, int screenH);
+int pixelScaleFor(int screenW, int screenH, int designW, int designH);
 
 } // namespace tk::sdl

@@ -22,8 +22,7 @@ install_missing_packages() {
 }
 
 # What the game needs to build and run.
-BUILD_PACKAGES="cmake g++ make pkg-config python3 libsdl2-dev libsdl2-ttf-dev libstb-dev
- libfontconfig-dev fonts-dejavu-core fonts-liberation fonts-comic-neue fonts-kaushanscript"
+BUILD_PACKAGES="cmake g++ make pkg-config python3 libsdl2-dev libstb-dev"
 # And what the tests and benchmarks need besides.
 TEST_PACKAGES="libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils sox
  desktop-file-utils man-db"

@@ -1,0 +1,158 @@
+#include "platform/Files.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::error_code lastError() {
+    return {errno, std::generic_category()};
+}
+
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+
+    // Closes now and gives the close's own error, which can carry a failed write.
+    // On Linux the descriptor is gone even after EINTR, and the data is synced by then.
+    std::error_code close() {
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) == 0 || errno == EINTR) return {};
+        return lastError();
+    }
+
+  private:
+    int fd_;
+};
+
+} // namespace
+
+BoundedRead readBounded(const std::filesystem::path& file, std::size_t limit) {
+    BoundedRead result;
+    // Non-blocking, so a pipe under the file's name cannot hang the caller.
+    Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.valid()) {
+        result.outcome = errno == ENOENT ? BoundedRead::Missing : BoundedRead::Failed;
+        result.error = lastError();
+        return result;
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) {
+        result.outcome = BoundedRead::Failed;
+        result.error = lastError();
+        return result;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        result.outcome = BoundedRead::NotAFile;
+        return result;
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) {
+        result.outcome = BoundedRead::TooLong;
+        return result;
+    }
+    // Whole pages at a time, as some system files want, until one byte past the
+    // limit: a file may give more than its size says.
+    constexpr std::size_t kPage = 4096;
+    result.bytes.resize(limit + kPage);
+    std::size_t have = 0;
+    while (have <= limit) {
+        const ssize_t got = ::read(fd.get(), result.bytes.data() + have, kPage);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            result.outcome = BoundedRead::Failed;
+            result.error = lastError();
+            result.bytes.clear();
+            return result;
+        }
+        if (got == 0) break;
+        have += static_cast<std::size_t>(got);
+    }
+    if (have > limit) {
+        result.outcome = BoundedRead::TooLong;
+        result.bytes.clear();
+        return result;
+    }
+    result.bytes.resize(have);
+    return result;
+}
+
+WriteFailure writeDurably(const std::filesystem::path& file, std::string_view bytes) {
+    Descriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!fd.valid()) return {WriteFailure::Create, lastError()};
+    auto fail = [&](WriteFailure::Step step, std::error_code error) {
+        discard(file);
+        return WriteFailure{step, error};
+    };
+    while (!bytes.empty()) {
+        const ssize_t put = ::write(fd.get(), bytes.data(), bytes.size());
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return fail(WriteFailure::Write, lastError());
+        }
+        if (put == 0) return fail(WriteFailure::Write, std::make_error_code(std::errc::io_error));
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    if (::fsync(fd.get()) != 0) return fail(WriteFailure::Flush, lastError());
+    if (const auto error = fd.close()) return fail(WriteFailure::Close, error);
+    return {};
+}
+
+Kept keepUnder(const std::filesystem::path& file, const std::filesystem::path& newName) {
+    // A second name keeps the file in place until a replace takes the first.
+    if (::link(file.c_str(), newName.c_str()) == 0) return {Kept::SecondName};
+    int error = errno;
+    if (error != EEXIST && error != ENOENT) {
+        // A folder, or a file system without hard links: move it, still never
+        // onto anything.
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE) == 0)
+            return {Kept::Moved};
+        error = errno;
+    }
+    if (error == EEXIST) return {Kept::Taken};
+    if (error == ENOENT) return {Kept::Missing};
+    throw std::system_error(error, std::generic_category());
+}
+
+void undoKeep(const std::filesystem::path& file, const std::filesystem::path& newName, Kept kept) {
+    if (kept.outcome == Kept::SecondName) {
+        discard(newName);
+    } else if (kept.outcome == Kept::Moved) {
+        ::rename(newName.c_str(), file.c_str());
+    }
+}
+
+std::error_code replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return lastError();
+    return {};
+}
+
+void discard(const std::filesystem::path& file) noexcept {
+    ::unlink(file.c_str());
+}
+
+bool taken(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
+}
+
+void syncFolder(const std::filesystem::path& folder) noexcept {
+    const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
+    Descriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid()) (void)::fsync(fd.get());
+}
+
+} // namespace platform
