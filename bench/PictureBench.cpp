@@ -9,7 +9,7 @@ namespace {
 void BM_DecodeAllPictures(benchmark::State& state) {
     for (auto _ : state) {
         screen::PictureSet set;
-        benchmark::DoNotOptimize(set[screen::Pic::back].row(0));
+        benchmark::DoNotOptimize(set[screen::Pic::back].at(0, 0));
     }
     state.counters["pictures"] = double(screen::Pic::Count);
 }

@@ -1,6 +1,7 @@
 #include "screen/PictureSet.h"
 
 #include "assets/Assets.h"
+#include "platform/Memory.h"
 
 #include <stdexcept>
 #include <string>
@@ -25,9 +26,12 @@ PictureSet::PictureSet() {
         std::string file = "pictures/" + std::string(info.name) + ".pixels";
         auto bytes = assets::find(file);
         if (bytes.empty()) throw std::runtime_error("the picture " + file + " is not built in");
-        pics_[i] = tk::Picture::fromPixels(bytes);
+        pics_[i] = tk::Picture::fromLastingPixels(bytes);
         if (pics_[i].width() != info.width || pics_[i].height() != info.height)
             throw std::runtime_error("the picture " + file + " has the wrong size");
+        // Read once: the built-in form need not stay in memory beside the
+        // picture, unless the picture is drawn from it.
+        if (!pics_[i].indexed()) platform::letGoOfPages(bytes.data(), bytes.size());
     }
 }
 

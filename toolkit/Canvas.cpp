@@ -57,6 +57,22 @@ void Canvas::draw(const Picture& pic, int x, int y, bool transparent) {
     Rect d = Rect{x, y, pic.width(), pic.height()}.intersect(clip_);
     if (d.empty()) return;
     const Pixel key = pic.keyPixel();
+    if (pic.indexed()) {
+        const Pixel* palette = pic.palette();
+        for (int yy = d.y; yy < d.y + d.h; ++yy) {
+            const std::uint8_t* src = pic.indexRow(yy - y) + (d.x - x);
+            Pixel* dst = row(yy) + d.x;
+            if (!transparent) {
+                for (int i = 0; i < d.w; ++i) dst[i] = palette[src[i]] | 0xFF000000u;
+                continue;
+            }
+            for (int i = 0; i < d.w; ++i) {
+                const Pixel s = palette[src[i]];
+                if (s != key) dst[i] = s | 0xFF000000u;
+            }
+        }
+        return;
+    }
     for (int yy = d.y; yy < d.y + d.h; ++yy) {
         const Pixel* src = pic.row(yy - y) + (d.x - x);
         Pixel* dst = row(yy) + d.x;
@@ -77,10 +93,10 @@ void Canvas::drawScaled(const Picture& pic, int x, int y, int w, int h, bool tra
     Rect d = Rect{x, y, w, h}.intersect(clip_);
     const Pixel key = pic.keyPixel();
     for (int yy = d.y; yy < d.y + d.h; ++yy) {
-        const Pixel* src = pic.row((yy - y) * pic.height() / h);
+        const int sy = (yy - y) * pic.height() / h;
         Pixel* dst = row(yy);
         for (int xx = d.x; xx < d.x + d.w; ++xx) {
-            Pixel s = src[(xx - x) * pic.width() / w];
+            Pixel s = pic.at((xx - x) * pic.width() / w, sy);
             if (!transparent || s != key) dst[xx] = s | 0xFF000000u;
         }
     }

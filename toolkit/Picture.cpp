@@ -36,6 +36,14 @@ Picture Picture::filled(int width, int height, Color c) {
 }
 
 Picture Picture::fromPixels(std::span<const unsigned char> bytes) {
+    return readPixelForm(bytes, false);
+}
+
+Picture Picture::fromLastingPixels(std::span<const unsigned char> bytes) {
+    return readPixelForm(bytes, true);
+}
+
+Picture Picture::readPixelForm(std::span<const unsigned char> bytes, bool lasting) {
     constexpr std::size_t kHead = 12;
     if (bytes.size() < kHead || std::memcmp(bytes.data(), "VPIX", 4) != 0)
         throw std::runtime_error("cannot read picture: not in the built-in pixel form");
@@ -46,8 +54,28 @@ Picture Picture::fromPixels(std::span<const unsigned char> bytes) {
     const std::size_t expected = kHead + (colours ? 4 * colours + n : 4 * n);
     if (colours > 256 || bytes.size() != expected)
         throw std::runtime_error("cannot read picture: the pixel form has the wrong length");
-    std::vector<Pixel> px(n);
     const unsigned char* src = p + kHead;
+    if (lasting && colours != 0 && n >= kIndexedFrom) {
+        auto d = std::make_shared<Data>();
+        d->width = w;
+        d->height = h;
+        d->palette.resize(256);
+        for (unsigned c = 0; c < colours; ++c, src += 4) d->palette[c] = shown(src);
+        unsigned highest = *std::max_element(src, src + n);
+        if (highest >= colours)
+            throw std::runtime_error("cannot read picture: a pixel is outside its palette");
+        std::vector<bool> used(256);
+        for (std::size_t i = 0; i < n; ++i) used[src[i]] = true;
+        d->solid = true;
+        for (unsigned c = 0; c < colours; ++c)
+            if (used[c] && (d->palette[c] >> 24) != 0xFF) d->solid = false;
+        d->indices = src;
+        d->key = d->palette[src[std::size_t(h - 1) * w]];
+        Picture picture;
+        picture.data_ = std::move(d);
+        return picture;
+    }
+    std::vector<Pixel> px(n);
     if (colours == 0) {
         for (std::size_t i = 0; i < n; ++i, src += 4) px[i] = shown(src);
     } else {

@@ -25,12 +25,28 @@ class Picture {
     // pixel, or RGBA a pixel when there is no palette. The same pixels as
     // fromPng of the PNG; throws std::runtime_error on a bad form.
     static Picture fromPixels(std::span<const unsigned char> bytes);
+    // The same for bytes that live as long as the program (the built-in
+    // pictures): a large picture with a palette keeps its index bytes where
+    // they lie and is drawn through its palette, a quarter of the memory.
+    static Picture fromLastingPixels(std::span<const unsigned char> bytes);
+    // Pictures at least this large are kept by palette index.
+    static constexpr std::size_t kIndexedFrom = 1 << 16;
 
     int width() const { return data_ ? data_->width : 0; }
     int height() const { return data_ ? data_->height : 0; }
     bool empty() const { return !data_; }
-    Pixel at(int x, int y) const { return data_->pixels[std::size_t(y) * data_->width + x]; }
+    Pixel at(int x, int y) const {
+        const std::size_t i = std::size_t(y) * data_->width + x;
+        return data_->indices ? data_->palette[data_->indices[i]] : data_->pixels[i];
+    }
+    // A picture kept by palette index has index rows and a palette; any
+    // other has rows of pixels.
+    bool indexed() const { return data_ && data_->indices; }
     const Pixel* row(int y) const { return data_->pixels.data() + std::size_t(y) * data_->width; }
+    const std::uint8_t* indexRow(int y) const {
+        return data_->indices + std::size_t(y) * data_->width;
+    }
+    const Pixel* palette() const { return data_->palette.data(); }
     // The left-out colour of a transparent drawing: the bottom-left pixel.
     Pixel keyPixel() const { return data_ ? data_->key : 0; }
     // Every pixel solid: drawing it opaque is a plain copy of each row.
@@ -50,7 +66,11 @@ class Picture {
         Pixel key = 0;
         bool solid = false;
         std::vector<Pixel> pixels;
+        // Kept by palette index: borrowed lasting bytes and their colours.
+        const std::uint8_t* indices = nullptr;
+        std::vector<Pixel> palette;
     };
+    static Picture readPixelForm(std::span<const unsigned char> bytes, bool lasting);
     std::shared_ptr<const Data> data_;
 };
 

@@ -38,13 +38,15 @@ Picture Picture::fromPng(std::span<const unsigned char> bytes) {
 void Picture::savePng(const std::string& path) const {
     if (empty()) throw std::runtime_error("cannot save an empty picture");
     std::vector<unsigned char> rgba;
-    rgba.reserve(data_->pixels.size() * 4);
-    for (Pixel p : data_->pixels) {
-        rgba.push_back(static_cast<unsigned char>(p >> 16));
-        rgba.push_back(static_cast<unsigned char>(p >> 8));
-        rgba.push_back(static_cast<unsigned char>(p));
-        rgba.push_back(static_cast<unsigned char>(p >> 24));
-    }
+    rgba.reserve(std::size_t(width()) * height() * 4);
+    for (int y = 0; y < height(); ++y)
+        for (int x = 0; x < width(); ++x) {
+            const Pixel p = at(x, y);
+            rgba.push_back(static_cast<unsigned char>(p >> 16));
+            rgba.push_back(static_cast<unsigned char>(p >> 8));
+            rgba.push_back(static_cast<unsigned char>(p));
+            rgba.push_back(static_cast<unsigned char>(p >> 24));
+        }
     std::vector<unsigned char> png;
     auto append = [](void* to, void* data, int size) {
         auto* out = static_cast<std::vector<unsigned char>*>(to);

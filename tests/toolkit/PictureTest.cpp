@@ -1,5 +1,6 @@
 // Reading pictures: PNG files, the built-in pixel form, and saving.
 #include "toolkit/Picture.h"
+#include "toolkit/Canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,51 @@ TEST(PictureFromPixels, ABadFormThrows) {
     };
     for (const auto& [what, bytes] : cases)
         EXPECT_THROW(tk::Picture::fromPixels(bytes), std::runtime_error) << what;
+}
+
+// A large picture with a palette, built in, is drawn through its palette from
+// where its index bytes lie, and shows exactly what its expanded pixels show.
+TEST(PictureFromPixels, ALargeBuiltInPicturesIndexBytesAreDrawnWhereTheyLie) {
+    constexpr int w = 320, h = 256;
+    static_assert(std::size_t(w) * h >= tk::Picture::kIndexedFrom);
+    // Colour 2 is the left-out colour of the bottom-left corner; colour 0 is clear.
+    const Bytes palette = {10, 20, 30, 0, 200, 100, 50, 255, 1, 2, 3, 255, 90, 91, 92, 255};
+    Bytes indices(std::size_t(w) * h);
+    for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = std::uint8_t(i * 7 / 5 % 4);
+    indices[std::size_t(h - 1) * w] = 2;
+    const Bytes form = pixelForm(w, h, palette, indices);
+    const tk::Picture lasting = tk::Picture::fromLastingPixels(form);
+    const tk::Picture expanded = tk::Picture::fromPixels(form);
+    ASSERT_TRUE(lasting.indexed());
+    EXPECT_FALSE(expanded.indexed());
+    EXPECT_EQ(lasting.indexRow(0), form.data() + 12 + palette.size());
+    EXPECT_EQ(pixelsOf(lasting), pixelsOf(expanded));
+    EXPECT_EQ(lasting.keyPixel(), expanded.keyPixel());
+    EXPECT_EQ(lasting.solid(), expanded.solid());
+    EXPECT_FALSE(lasting.solid());
+
+    for (bool transparent : {false, true}) {
+        tk::Canvas a(400, 300), b(400, 300);
+        for (tk::Canvas* c : {&a, &b}) c->fill({0, 0, 400, 300}, tk::Color{7, 8, 9});
+        a.setClip({5, 3, 300, 200});
+        b.setClip({5, 3, 300, 200});
+        a.draw(lasting, -10, -4, transparent);
+        b.draw(expanded, -10, -4, transparent);
+        a.setClip({0, 0, 400, 300});
+        b.setClip({0, 0, 400, 300});
+        a.drawScaled(lasting, 50, 40, 100, 90, transparent);
+        b.drawScaled(expanded, 50, 40, 100, 90, transparent);
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x)
+                ASSERT_EQ(a.at(x, y), b.at(x, y))
+                    << x << "," << y << " transparent " << transparent;
+    }
+
+    // Small pictures and copies of passing bytes are expanded as ever.
+    EXPECT_FALSE(tk::Picture::fromLastingPixels(pixelForm(2, 2, palette, {0, 1, 2, 3})).indexed());
+    Bytes outside = form;
+    outside.back() = 4;
+    EXPECT_THROW(tk::Picture::fromLastingPixels(outside), std::runtime_error);
 }
 
 } // namespace
