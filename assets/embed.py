@@ -13,7 +13,8 @@ form tk::Picture::fromPixels reads (toolkit/Picture.h): "VPIX", width,
 height and palette size as 16-bit little-endian numbers, a zero pad, the
 palette as RGBA, then one index byte a pixel; or with no palette, RGBA a
 pixel. Reading that at start-up costs a table look-up a pixel, where
-inflating the PNG costs many times more.
+inflating the PNG costs many times more. An 8-bit grey PNG (a glyph sheet)
+gets the palette of the 256 greys, so its index bytes are its coverage.
 """
 import os
 import struct
@@ -147,6 +148,13 @@ def picture_pixels(data):
             raise BadPicture("a pixel is outside the palette")
         return struct.pack("<4sHHHH", b"VPIX", width, height, n, 0) + bytes(rgba) + bytes(indices)
 
+    if colour == 0 and depth == 8 and alphas is None:
+        # Grey, as the glyph sheets are: a palette of the 256 greys, so the
+        # index bytes are the coverage itself.
+        rows = unfilter(raw, height, width, 1)
+        greys = b"".join(bytes([i, i, i, 255]) for i in range(256))
+        return struct.pack("<4sHHHH", b"VPIX", width, height, 256, 0) + greys + b"".join(rows)
+
     if colour in (2, 6) and depth == 8 and alphas is None:
         channels = 3 if colour == 2 else 4
         rows = unfilter(raw, height, width * channels, channels)
@@ -168,7 +176,7 @@ def picture_pixels(data):
         return head + b"".join(colours) + indices
 
     raise BadPicture(
-        "colour type %d at %d bits; the build reads palette pictures and 8-bit RGB or RGBA"
+        "colour type %d at %d bits; the build reads palette pictures, 8-bit grey, RGB or RGBA"
         % (colour, depth)
     )
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <stdexcept>
 
 namespace tk {
@@ -104,8 +105,9 @@ struct FontLibrary::Sheet {
     // sorted by their second byte.
     std::vector<Kern> kerns;
     std::array<std::uint32_t, 257> kernBegin{};
-    // The sheet's coverage, one byte a pixel, once something is drawn.
-    std::vector<unsigned char> coverage;
+    // The sheet's coverage, one byte a pixel, read where the built-in sheet
+    // lies once something is drawn.
+    const unsigned char* coverage = nullptr;
     int coverageWidth = 0;
     bool pictureLoaded = false;
 
@@ -257,22 +259,27 @@ FontLibrary::Sheet& FontLibrary::sheet(const FontSpec& wanted, bool withPicture)
         found = sheets_.back().get();
     }
     if (withPicture && !found->pictureLoaded) {
-        const std::string file = found->name + ".png";
+        // The build's pixel form of the grey sheet: "VPIX", width, height, 256
+        // colours (the greys in order), then one coverage byte a pixel.
+        const std::string file = found->name + ".pixels";
         const auto bytes = files_(file);
         if (bytes.empty()) throw std::runtime_error("no glyph sheet " + file);
-        const Picture p = Picture::fromPng(bytes);
-        for (const auto& g : found->glyphs)
-            if (g.present && (g.x + g.width > p.width() || g.y + g.rows > p.height()))
-                throw std::runtime_error("glyph sheet " + file + ": a glyph lies outside it");
-        // Greyscale sheets decode with the coverage in every colour channel.
-        found->coverage.resize(std::size_t(p.width()) * p.height());
-        for (int y = 0; y < p.height(); ++y) {
-            const Pixel* row = p.row(y);
-            for (int x = 0; x < p.width(); ++x)
-                found->coverage[std::size_t(y) * p.width() + x] =
-                    static_cast<unsigned char>(row[x] & 0xFF);
+        constexpr std::size_t kHead = 12, kGreys = 256 * 4;
+        auto u16 = [&](std::size_t at) { return int(bytes[at]) | int(bytes[at + 1]) << 8; };
+        const int w = bytes.size() >= kHead ? u16(4) : 0, h = bytes.size() >= kHead ? u16(6) : 0;
+        if (bytes.size() < kHead + kGreys || std::memcmp(bytes.data(), "VPIX", 4) != 0 ||
+            u16(8) != 256 || bytes.size() != kHead + kGreys + std::size_t(w) * h)
+            throw std::runtime_error("glyph sheet " + file + ": not a sheet of greys");
+        for (std::size_t i = 0; i < 256; ++i) {
+            const unsigned char* c = bytes.data() + kHead + 4 * i;
+            if (c[0] != i || c[1] != i || c[2] != i)
+                throw std::runtime_error("glyph sheet " + file + ": not a sheet of greys");
         }
-        found->coverageWidth = p.width();
+        for (const auto& g : found->glyphs)
+            if (g.present && (g.x + g.width > w || g.y + g.rows > h))
+                throw std::runtime_error("glyph sheet " + file + ": a glyph lies outside it");
+        found->coverage = bytes.data() + kHead + kGreys;
+        found->coverageWidth = w;
         found->pictureLoaded = true;
     }
     return *found;
@@ -308,7 +315,7 @@ Picture FontLibrary::render(const FontSpec& wanted, std::string_view text) {
         const int ox = floorPixel(pen) + g.left - b.minX, oy = s.ascent - g.top - b.minY;
         for (int y = 0; y < g.rows; ++y) {
             const unsigned char* src =
-                s.coverage.data() + std::size_t(g.y + y) * s.coverageWidth + std::size_t(g.x);
+                s.coverage + std::size_t(g.y + y) * s.coverageWidth + std::size_t(g.x);
             Pixel* dst = px.data() + std::size_t(oy + y) * w + ox;
             // Where two glyphs touch, their coverage is or-ed, as it always was.
             for (int x = 0; x < g.width; ++x) dst[x] |= Pixel(src[x]) << 24;

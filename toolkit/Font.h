@@ -39,7 +39,8 @@ std::string sheetName(const FontSpec& spec);
 unsigned char codePageByte(std::string_view text, std::size_t& length);
 
 // The embedded files the sheets are read from: the bytes of a file by its
-// path ("fonts/sans-11.txt"), empty when there is none.
+// path ("fonts/sans-11.txt", "fonts/sans-11.pixels"), empty when there is
+// none. The bytes must outlive the library: the coverage is read in place.
 using SheetFiles = std::function<std::span<const unsigned char>(std::string_view path)>;
 
 class FontLibrary;

@@ -43,10 +43,10 @@ std::vector<fs::path> filesOnDisk() {
     return out;
 }
 
-// The name a file is built in under: a picture as its pixels.
+// The name a file is built in under: a picture or glyph sheet as its pixels.
 std::string builtInName(const fs::path& file) {
     std::string rel = fs::relative(file, kAssets).generic_string();
-    if (rel.starts_with("pictures/")) rel.replace(rel.size() - 4, 4, ".pixels");
+    if (rel.ends_with(".png")) rel.replace(rel.size() - 4, 4, ".pixels");
     return rel;
 }
 
@@ -70,7 +70,7 @@ TEST(Assets, TheListIsEveryFileOfTheFoldersSortedAndNothingElse) {
 TEST(Assets, EverySoundAndFontFileIsFoundWithItsExactBytes) {
     for (const fs::path& f : filesOnDisk()) {
         const std::string name = builtInName(f);
-        if (name.starts_with("pictures/")) continue;
+        if (name.ends_with(".pixels")) continue;
         const std::vector<unsigned char> disk = readFile(f);
         const std::span<const unsigned char> built = assets::find(name);
         ASSERT_EQ(built.size(), disk.size()) << name;
@@ -81,13 +81,35 @@ TEST(Assets, EverySoundAndFontFileIsFoundWithItsExactBytes) {
 TEST(Assets, EveryPictureIsBuiltInAsThePixelsOfItsPng) {
     for (const fs::path& f : filesOnDisk()) {
         const std::string name = builtInName(f);
-        if (!name.starts_with("pictures/")) continue;
+        if (!name.ends_with(".pixels")) continue;
         const tk::Picture png = tk::Picture::fromPng(readFile(f));
         const tk::Picture built = tk::Picture::fromPixels(assets::find(name));
         ASSERT_EQ(built.width(), png.width()) << name;
         ASSERT_EQ(built.height(), png.height()) << name;
         EXPECT_EQ(pixelsOf(built), pixelsOf(png)) << name;
     }
+}
+
+// A glyph sheet is its 256 greys in order and then its grey bytes: the
+// index of a pixel is its coverage, read in place.
+TEST(Assets, EveryGlyphSheetIsBuiltInAsItsCoverage) {
+    int sheets = 0;
+    for (const fs::path& f : filesOnDisk()) {
+        const std::string name = builtInName(f);
+        if (!name.starts_with("fonts/") || !name.ends_with(".pixels")) continue;
+        ++sheets;
+        const tk::Picture png = tk::Picture::fromPng(readFile(f));
+        const auto built = assets::find(name);
+        const std::size_t n = std::size_t(png.width()) * png.height();
+        ASSERT_EQ(built.size(), 12 + 1024 + n) << name;
+        EXPECT_EQ(built[8] | built[9] << 8, 256) << name;
+        for (int i = 0; i < 256; ++i) EXPECT_EQ(built[12 + 4 * i], i) << name;
+        for (std::size_t i = 0; i < n; ++i)
+            ASSERT_EQ(built[12 + 1024 + i],
+                      png.at(int(i % png.width()), int(i / png.width())) & 0xFF)
+                << name << " pixel " << i;
+    }
+    EXPECT_GE(sheets, 10);
 }
 
 TEST(Assets, ANameNotBuiltInFindsNothing) {

@@ -97,6 +97,13 @@ class PixelsOfMadePictures(unittest.TestCase):
         self.assertEqual((w, h), (10, 1))
         self.assertEqual(px, [on, off, on, on, off, off, on, off, on, on])
 
+    def test_an_eight_bit_grey_sheet_is_its_own_coverage(self):
+        form = embed.picture_pixels(png(3, 2, 8, 0, b"\0\0\x80\xff" + b"\2\x10\x20\x30"))
+        self.assertEqual(form[:12], b"VPIX\3\0\2\0\0\1\0\0")
+        self.assertEqual(form[12 : 12 + 1024], b"".join(bytes([i, i, i, 255]) for i in range(256)))
+        # The second row is Up-filtered: each byte adds the one above.
+        self.assertEqual(form[12 + 1024 :], bytes([0x00, 0x80, 0xFF, 0x10, 0xA0, 0x2F]))
+
     def test_what_the_build_cannot_read_stops_it(self):
         good = png(1, 1, 8, 2, b"\0\1\2\3")
         damaged = bytearray(good)
@@ -107,7 +114,8 @@ class PixelsOfMadePictures(unittest.TestCase):
             ("cut short", good[:40]),
             ("interlaced", png(1, 1, 8, 2, b"\0\1\2\3", interlace=1)),
             ("16-bit", png(1, 1, 16, 2, b"\0" + bytes(6))),
-            ("grey", png(1, 1, 8, 0, b"\0\7")),
+            ("grey at 4 bits", png(1, 1, 4, 0, b"\0\x70")),
+            ("grey with a clear colour", png(1, 1, 8, 0, b"\0\7", chunk(b"tRNS", b"\0\7"))),
             ("outside the palette", png(1, 1, 8, 3, b"\0\5", chunk(b"PLTE", bytes(3)))),
             ("short pixel data", png(2, 1, 8, 2, b"\0\1\2\3")),
         ]:

@@ -268,7 +268,7 @@ struct OwnSheet {
             ++asked[std::string(path)];
             if (path == "fonts/sans-11.txt")
                 return {reinterpret_cast<const unsigned char*>(metrics.data()), metrics.size()};
-            if (path == "fonts/sans-11.png") return assets::find(path);
+            if (path == "fonts/sans-11.pixels") return assets::find(path);
             return {};
         };
     }
@@ -333,7 +333,7 @@ TEST(Font, ASheetIsReadOnceAndItsPictureOnlyForDrawing) {
     fonts.render(sans, "V");
     fonts.measure(sans, "A");
     EXPECT_EQ(own.asked,
-              (std::map<std::string, int>{{"fonts/sans-11.txt", 1}, {"fonts/sans-11.png", 1}}));
+              (std::map<std::string, int>{{"fonts/sans-11.txt", 1}, {"fonts/sans-11.pixels", 1}}));
     // Another spec has its own sheet, and none is made up when it is missing.
     try {
         fonts.measure(FontSpec{Face::Rounded, 12, true, true}, "A");
