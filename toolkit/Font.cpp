@@ -208,7 +208,9 @@ FontLibrary::Sheet& FontLibrary::sheet(const FontSpec& wanted, bool withPicture)
         if (bytes.empty())
             throw std::runtime_error("no glyph sheet " + file + " (tools/fonts makes it)");
         std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        std::vector<std::pair<int, Sheet::Kern>> kerns;
+        // Pairs come sorted by their first byte, then their second: read as
+        // they stand, with no sorting at start-up.
+        int lastPair = -1;
         int lineNo = 0;
         while (!text.empty()) {
             ++lineNo;
@@ -237,7 +239,10 @@ FontLibrary::Sheet& FontLibrary::sheet(const FontSpec& wanted, bool withPicture)
             } else if (key == "k") {
                 if (numbers(rest, v, 3) != 3 || !inByte(v[0]) || !inByte(v[1]))
                     bad(file, lineNo, "bad kerning pair");
-                kerns.push_back({v[0], {static_cast<unsigned char>(v[1]), v[2]}});
+                if (v[0] * 256 + v[1] <= lastPair) bad(file, lineNo, "kerning pair out of order");
+                lastPair = v[0] * 256 + v[1];
+                s->kerns.push_back({static_cast<unsigned char>(v[1]), v[2]});
+                ++s->kernBegin[std::size_t(v[0]) + 1];
             } else {
                 bad(file, lineNo, "unknown record");
             }
@@ -245,14 +250,6 @@ FontLibrary::Sheet& FontLibrary::sheet(const FontSpec& wanted, bool withPicture)
         if (lineNo == 0) bad(file, 1, "not a glyph sheet");
         if (s->ascent == 0 || s->height == 0) bad(file, lineNo, "no ascent or height");
         if (!s->glyphs[kMissing].present) bad(file, lineNo, "no '?' to stand in for others");
-        std::sort(kerns.begin(), kerns.end(), [](const auto& a, const auto& b) {
-            return a.first != b.first ? a.first < b.first : a.second.second < b.second.second;
-        });
-        s->kerns.reserve(kerns.size());
-        for (const auto& [first, k] : kerns) {
-            s->kerns.push_back(k);
-            ++s->kernBegin[first + 1];
-        }
         for (std::size_t b = 1; b < s->kernBegin.size(); ++b)
             s->kernBegin[b] += s->kernBegin[b - 1];
         sheets_.push_back(std::move(s));

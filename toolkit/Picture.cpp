@@ -61,14 +61,16 @@ Picture Picture::readPixelForm(std::span<const unsigned char> bytes, bool lastin
         d->height = h;
         d->palette.resize(256);
         for (unsigned c = 0; c < colours; ++c, src += 4) d->palette[c] = shown(src);
-        unsigned highest = *std::max_element(src, src + n);
-        if (highest >= colours)
-            throw std::runtime_error("cannot read picture: a pixel is outside its palette");
-        std::vector<bool> used(256);
+        // One pass: every index within the palette, and whether any is clear.
+        bool used[256] = {};
         for (std::size_t i = 0; i < n; ++i) used[src[i]] = true;
         d->solid = true;
-        for (unsigned c = 0; c < colours; ++c)
-            if (used[c] && (d->palette[c] >> 24) != 0xFF) d->solid = false;
+        for (unsigned c = 0; c < 256; ++c) {
+            if (!used[c]) continue;
+            if (c >= colours)
+                throw std::runtime_error("cannot read picture: a pixel is outside its palette");
+            if ((d->palette[c] >> 24) != 0xFF) d->solid = false;
+        }
         d->indices = src;
         d->key = d->palette[src[std::size_t(h - 1) * w]];
         Picture picture;

@@ -357,6 +357,8 @@ TEST(Font, ABrokenSheetIsRefused) {
         kHead + kGlyphs + "g 66 0 0 8 x 0 8 470\n",
         kHead + kGlyphs + "k 65 86\n",
         kHead + kGlyphs + "kern 65 86 -52\n",
+        kHead + kGlyphs + "k 86 65 -64\nk 65 86 -64\n", // pairs out of order
+        kHead + kGlyphs + "k 65 86 -64\nk 65 86 -60\n", // a pair twice
         "vindle glyph sheet 1\nheight 13\n" + kGlyphs,
         "vindle glyph sheet 1\nascent 10\nheight 0\n" + kGlyphs,
     };
