@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstring>
 #include <stdexcept>
 
@@ -168,19 +167,26 @@ namespace {
                              what);
 }
 
-// The whole numbers of one line after its keyword.
+// The whole numbers of one line after its keyword: decimal, an optional
+// minus, at most nine digits. Read by hand, as the sheets hold tens of
+// thousands of them and start-up waits for them.
 int numbers(std::string_view rest, int* out, int count) {
     int n = 0;
-    while (!rest.empty()) {
-        if (rest.front() == ' ') {
-            rest.remove_prefix(1);
+    const char* p = rest.data();
+    const char* const end = p + rest.size();
+    while (p != end) {
+        if (*p == ' ') {
+            ++p;
             continue;
         }
         if (n == count) return -1;
-        auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), out[n]);
-        if (ec != std::errc() || (end != rest.data() + rest.size() && *end != ' ')) return -1;
-        rest.remove_prefix(static_cast<std::size_t>(end - rest.data()));
-        ++n;
+        const bool negative = *p == '-';
+        if (negative) ++p;
+        const char* const first = p;
+        int v = 0;
+        while (p != end && *p >= '0' && *p <= '9' && p - first < 9) v = v * 10 + (*p++ - '0');
+        if (p == first || (p != end && *p != ' ')) return -1;
+        out[n++] = negative ? -v : v;
     }
     return n;
 }

@@ -355,6 +355,8 @@ TEST(Font, ABrokenSheetIsRefused) {
         kHead + kGlyphs + "g 66 0 0 8 8 0 8\n",       // a number short
         kHead + kGlyphs + "g 66 0 0 8 8 0 8 470 1\n", // one too many
         kHead + kGlyphs + "g 66 0 0 8 x 0 8 470\n",
+        kHead + kGlyphs + "g 66 0 0 8 8 0 8 4700000000\n", // beyond what a number may be
+        kHead + kGlyphs + "g 66 0 0 8 8 - 8 470\n",
         kHead + kGlyphs + "k 65 86\n",
         kHead + kGlyphs + "kern 65 86 -52\n",
         kHead + kGlyphs + "k 86 65 -64\nk 65 86 -64\n", // pairs out of order
