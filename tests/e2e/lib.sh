@@ -15,6 +15,8 @@ e2e_cleanup() {
     rm -rf "$E2E_TMP"
 }
 trap e2e_cleanup EXIT
+# Killed (a time limit, Ctrl-C): the cleanup still runs.
+trap 'exit 1' HUP INT TERM PIPE
 
 fail() {
     echo "FAIL: $*" >&2
@@ -23,10 +25,13 @@ fail() {
 }
 
 # start_xvfb WIDTHxHEIGHT: a server of its own on a free display number.
+# -noreset: by default the server starts afresh whenever its last client
+# leaves, and a game connecting just then, while the window is looked for,
+# is turned away.
 start_xvfb() {
     size=${1:-1024x768}
     exec 3>"$E2E_TMP/display"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset >"$E2E_TMP/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 1 100); do
         [ -s "$E2E_TMP/display" ] && break
@@ -37,10 +42,11 @@ start_xvfb() {
     export DISPLAY
 }
 
-# start_game [DIR]: the game, started in DIR (its high-score folder).
+# start_game [DIR]: the game, started in DIR (its high-score folder), on
+# this X server and no other video driver: without one it ends at once.
 start_game() {
     dir=${1:-$E2E_TMP}
-    (cd "$dir" && exec env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$VINDLE4") \
+    (cd "$dir" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$VINDLE4") \
         >"$E2E_TMP/game.log" 2>&1 &
     GAME_PID=$!
     wait_for_window
