@@ -92,7 +92,7 @@ make_pictures
 python3 - "$E2E_DIR" "$E2E_TMP" <<'EOF' || fail "the death sequence is not as it should be"
 import sys
 sys.path.insert(0, sys.argv[1])
-from screen import Shot, bare, ghost_left, heads, shows, smoke
+from screen import Shot, bare, drawn_over, ghost_left, heads, shows, smoke
 
 tmp = sys.argv[2]
 times = [int(line.split()[1]) for line in open(f"{tmp}/times")]
@@ -107,6 +107,11 @@ for i, ms in enumerate(times):
         "bare": bare(s, *BODY),
         "heads": heads(s),
         "ghost": ghost_left(s, 0, 40),
+        # The ghost as each smoke frame should show it: Dod1 20 above the
+        # crash cell with the first frame, then 10 higher a frame, the
+        # poses in turn.
+        "rising": [drawn_over(s, pose, CRASH[0], CRASH[1] - 20 - 10 * k)
+                   for k, pose in enumerate(("Dod1", "Dod2", "Dod1", "Dod2"))],
     })
 print("smoke frames shot by shot:", " ".join(str(s["smoke"]) for s in shots))
 
@@ -135,8 +140,13 @@ if any(s["smoke"] == 0 for s in run):
 frames = [s["smoke"] for s in run]
 if frames != sorted(frames):
     fail(f"the smoke frames come out of order: {frames}")
-if len(set(frames)) < 3:
-    fail(f"only {len(set(frames))} smoke frames seen")
+# The first frame stands 0 to 400 ms (the timer has run since start-up),
+# each other one 400 ms: shots come about ten times as often.
+if not {2, 3, 4} <= set(frames):
+    fail(f"smoke frames {sorted({2, 3, 4} - set(frames))} not seen")
+for k in sorted(set(frames)):
+    if not any(s["rising"][k - 1] for s in run if s["smoke"] == k):
+        fail(f"the ghost does not show as it should with smoke frame {k}")
 if shots[a]["heads"]:
     fail(f"a head shows in shot {a}, the first with smoke")
 # A shot can catch the screen while the game is still sending it the parts

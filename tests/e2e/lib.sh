@@ -85,7 +85,7 @@ export PICTURES
 make_pictures() {
     [ -d "$PICTURES" ] && return 0
     mkdir -p "$PICTURES"
-    for p in back Svans expl1 expl2 expl3 expl4; do
+    for p in back Svans expl1 expl2 expl3 expl4 Dod1 Dod2; do
         convert "$E2E_SOURCE/assets/pictures/$p.png" -depth 8 "$PICTURES/$p.ppm"
     done
 }

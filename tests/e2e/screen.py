@@ -133,11 +133,16 @@ def bare(shot, x, y):
 
 
 def drawn_over(shot, name, x, y):
-    """Every drawn pixel of the picture shows at cell (x, y), whatever lies
-    under its left-out parts: a picture drawn over everything else there
-    is found so even on a crowded cell."""
+    """Every drawn pixel of the picture, put at (x, y) on the playfield,
+    shows (but those outside the playfield), whatever lies under its
+    left-out parts: a picture drawn over everything else there is found so
+    even on a crowded cell."""
     pic = Picture.named(name)
-    return all(shot.rgb(shot.fx + x + px, shot.fy + y + py) == c for (px, py), c in pic.opaque.items())
+    return all(
+        shot.rgb(shot.fx + x + px, shot.fy + y + py) == c
+        for (px, py), c in pic.opaque.items()
+        if 0 <= x + px < 800 and 0 <= y + py < 540
+    )
 
 
 def smoke(shot, x, y):
