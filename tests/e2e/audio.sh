@@ -35,9 +35,11 @@ SAMPLER_PID=$!
 start_game
 
 # The title music is due 2 s after start-up; let it play a while, then
-# start a game: the start tune and the bell take over.
+# start a game: the start tune and the bell take over. P at once holds the
+# game before its first tick, so that no meal or crash on the random board
+# adds its sound to what is looked at (a pause plays and stops nothing).
 while [ "$(ms_since "$T0")" -lt 3800 ]; do sleep 0.05; done
-key F1
+key F1 p
 KEY_MS=$(ms_since "$T0")
 KEY_SIZE=$(raw_size)
 # Wait until 3.2 s of output after the key are in the file.
@@ -159,7 +161,8 @@ if tune_at is None:
     sys.exit(f"no start tune near the F1 key ({key_frame / RATE:.2f} s of output)")
 print(f"start tune and bell start at {tune_at / RATE:.3f} s of output (F1 seen at {key_frame / RATE:.3f} s)")
 # 100 ms pieces of the next 3 s: each one sounds; most are exactly the
-# tune and the bell (a meal or a crash in the game may add its sound).
+# tune and the bell (should the first tick have come before the pause, a
+# meal in it would add its sound).
 piece = RATE // 10
 sounding = exact = 0
 for p in range(30):

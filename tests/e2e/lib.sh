@@ -3,6 +3,8 @@
 # Each script sources this file; VINDLE4 names the executable.
 set -u
 
+E2E_DIR=$(cd "$(dirname "$0")" && pwd)
+E2E_SOURCE=${VINDLE_SOURCE:-$(cd "$E2E_DIR/../.." && pwd)}
 E2E_TMP=$(mktemp -d /tmp/vindle-e2e-XXXXXX)
 XVFB_PID=""
 GAME_PID=""
@@ -13,6 +15,8 @@ e2e_cleanup() {
     rm -rf "$E2E_TMP"
 }
 trap e2e_cleanup EXIT
+# Killed (a time limit, Ctrl-C): the cleanup still runs.
+trap 'exit 1' HUP INT TERM PIPE
 
 fail() {
     echo "FAIL: $*" >&2
@@ -21,10 +25,13 @@ fail() {
 }
 
 # start_xvfb WIDTHxHEIGHT: a server of its own on a free display number.
+# -noreset: by default the server starts afresh whenever its last client
+# leaves, and a game connecting just then, while the window is looked for,
+# is turned away.
 start_xvfb() {
     size=${1:-1024x768}
     exec 3>"$E2E_TMP/display"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset >"$E2E_TMP/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 1 100); do
         [ -s "$E2E_TMP/display" ] && break
@@ -35,30 +42,57 @@ start_xvfb() {
     export DISPLAY
 }
 
-# start_game [DIR]: the game, started in DIR (its high-score folder).
+# start_game [DIR]: the game, started in DIR (its high-score folder), on
+# this X server and no other video driver: without one it ends at once.
 start_game() {
     dir=${1:-$E2E_TMP}
-    (cd "$dir" && exec env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$VINDLE4") \
+    (cd "$dir" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$VINDLE4") \
         >"$E2E_TMP/game.log" 2>&1 &
     GAME_PID=$!
     wait_for_window
 }
 
+# wait_for_window: the window, and then its first frame: the title screen,
+# known by the about panel's face. Generous limits: a loaded machine may
+# take seconds.
 wait_for_window() {
-    for _ in $(seq 1 200); do
+    WINDOW=""
+    for _ in $(seq 1 500); do
         WINDOW=$(xdotool search --name '^Vindle 4$' 2>/dev/null | head -n1)
         [ -n "$WINDOW" ] && break
         kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended at start"
         sleep 0.02
     done
-    [ -n "${WINDOW:-}" ] || fail "no window appeared"
-    # Give the first frame a moment to be presented.
-    sleep 0.3
+    [ -n "$WINDOW" ] || fail "no window appeared"
+    for _ in $(seq 1 100); do
+        screenshot "$E2E_TMP/first.ppm"
+        [ "$(pixel "$E2E_TMP/first.ppm" 200 360)" = "192,192,192" ] && return 0
+        kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended at start"
+        sleep 0.1
+    done
+    fail "the window never showed the title screen"
 }
 
 key() { xdotool key --delay 30 "$@"; }
 
-screenshot() { import -window root "$1"; }
+# Shots as plain 8-bit pixmaps: quick to write and to read.
+screenshot() { import -window root -depth 8 "$1"; }
+
+# look QUESTION SHOT [ARGS]: what a screenshot shows (see screen.py). The
+# pictures it compares with are the game's own, made plain pixmaps once.
+PICTURES="$E2E_TMP/pictures"
+export PICTURES
+make_pictures() {
+    [ -d "$PICTURES" ] && return 0
+    mkdir -p "$PICTURES"
+    for p in back Svans expl1 expl2 expl3 expl4 Dod1 Dod2; do
+        convert "$E2E_SOURCE/assets/pictures/$p.png" -depth 8 "$PICTURES/$p.ppm"
+    done
+}
+look() {
+    make_pictures
+    python3 "$E2E_DIR/screen.py" "$@"
+}
 
 # pixel FILE X Y: the colour at a point as "r,g,b".
 pixel() {
