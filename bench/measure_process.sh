@@ -9,7 +9,7 @@ SECONDS_EACH=${SECONDS_EACH:-20}
 TMP=$(mktemp -d /tmp/vindle-bench-XXXXXX)
 cc -O2 -o "$TMP/first_frame" "$(dirname "$0")/first_frame.c" -lX11
 exec 3>"$TMP/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 XVFB=$!
 while [ ! -s "$TMP/display" ]; do sleep 0.05; done
 export DISPLAY=":$(head -n1 "$TMP/display")"

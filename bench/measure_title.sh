@@ -29,7 +29,7 @@ trap cleanup EXIT
 trap 'exit 2' HUP INT TERM PIPE
 
 exec 3>"$TMP/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$TMP/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$TMP/xvfb.log" 2>&1 &
 XVFB_PID=$!
 for _ in $(seq 1 100); do
     [ -s "$TMP/display" ] && break
