@@ -1,10 +1,10 @@
 #include "scores/HighScoreFile.h"
 #include "platform/Files.h"
-#include "scores/HighScoreCodePage.h"
+#include "toolkit/CodePage.h"
 
 #include <charconv>
-#include <optional>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -122,7 +122,7 @@ HighScoreLoad readTable(std::string_view bytes, std::string_view fileName) {
 
     for (std::size_t rank = 0; rank < kRanks; ++rank) {
         const auto line = reader.next();
-        read.lines[rank] = line ? fromCodePage(*line) : std::string();
+        read.lines[rank] = line ? tk::fromCodePage(*line) : std::string();
     }
     result.table = std::move(read);
     return result;
@@ -181,7 +181,7 @@ std::string formatHighScoreFile(const HighScoreTable& table) {
         bytes += "\r\n";
     }
     for (const auto& line : table.lines) {
-        bytes += toCodePage(line);
+        bytes += tk::toCodePage(line);
         bytes += "\r\n";
     }
     return bytes;

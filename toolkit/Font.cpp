@@ -1,5 +1,7 @@
 #include "toolkit/Font.h"
 
+#include "toolkit/CodePage.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -9,22 +11,7 @@ namespace tk {
 
 namespace {
 
-// Windows-1252 bytes 0x80 to 0x9F; zero marks the five unassigned ones. The
-// rest of the code page is Latin-1 and maps to itself.
-constexpr std::array<char16_t, 32> kHighHalf = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 constexpr unsigned char kMissing = '?';
-
-unsigned char byteOfChar(char32_t c) {
-    if ((c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF)) return static_cast<unsigned char>(c);
-    if (c > 0xFF)
-        for (std::size_t i = 0; i < kHighHalf.size(); ++i)
-            if (kHighHalf[i] == c) return static_cast<unsigned char>(0x80 + i);
-    return kMissing; // control characters and what the code page lacks
-}
 
 const char* faceName(Face f) {
     switch (f) {
@@ -59,29 +46,11 @@ std::string sheetName(const FontSpec& spec) {
 unsigned char codePageByte(std::string_view text, std::size_t& length) {
     length = 1;
     if (text.empty()) return kMissing;
-    const auto lead = static_cast<unsigned char>(text[0]);
-    if (lead < 0x80) return byteOfChar(lead);
-    std::size_t n;
-    char32_t c;
-    if ((lead & 0xE0) == 0xC0) {
-        n = 2, c = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        n = 3, c = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        n = 4, c = lead & 0x07;
-    } else {
-        return kMissing;
-    }
-    if (text.size() < n) return kMissing;
-    for (std::size_t i = 1; i < n; ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if ((b & 0xC0) != 0x80) return kMissing;
-        c = (c << 6) | (b & 0x3F);
-    }
-    static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < kLeast[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kMissing;
-    length = n;
-    return byteOfChar(c);
+    const char32_t c = decodeUtf8(text, length);
+    // Control characters and what the code page lacks have no glyph.
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return kMissing;
+    const int b = codePageByteOf(c);
+    return b < 0 ? kMissing : static_cast<unsigned char>(b);
 }
 
 // ---- sheets --------------------------------------------------------------

@@ -1,10 +1,10 @@
-#include "scores/HighScoreCodePage.h"
+#include "toolkit/CodePage.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace scores {
+namespace tk {
 namespace {
 
 TEST(CodePage, EveryByteReadsBackToItself) {
@@ -61,4 +61,4 @@ TEST(CodePage, TheNameFieldTakesPrintableCharactersOfTheCodePageOnly) {
 }
 
 } // namespace
-} // namespace scores
+} // namespace tk

@@ -1,9 +1,9 @@
-#include "scores/HighScoreCodePage.h"
+#include "toolkit/CodePage.h"
 
 #include <array>
 #include <cstdint>
 
-namespace scores {
+namespace tk {
 
 namespace {
 
@@ -22,14 +22,17 @@ char32_t charOfByte(unsigned char b) {
     return c != 0 ? c : b;
 }
 
-// The byte for a character, or -1 where the code page has none.
-int byteOfChar(char32_t c) {
+} // namespace
+
+int codePageByteOf(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
     for (std::size_t i = 0; i < kHighHalf.size(); ++i)
         if (kHighHalf[i] == c || (kHighHalf[i] == 0 && c == 0x80 + i))
             return static_cast<int>(0x80 + i);
     return -1;
 }
+
+namespace {
 
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -49,8 +52,8 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// Decodes one character at the front of text and gives its length in n. A
-// broken or overlong sequence gives U+FFFD and a length of 1.
+} // namespace
+
 char32_t decodeUtf8(std::string_view text, std::size_t& n) {
     n = 1;
     if (text.empty()) return kReplacement;
@@ -79,14 +82,12 @@ char32_t decodeUtf8(std::string_view text, std::size_t& n) {
     return c;
 }
 
-} // namespace
-
 bool codePageHolds(std::string_view utf8Char) {
     std::size_t n = 0;
     const char32_t c = decodeUtf8(utf8Char, n);
     if (n != utf8Char.size() || c == kReplacement) return false;
     if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return false;
-    return byteOfChar(c) >= 0;
+    return codePageByteOf(c) >= 0;
 }
 
 std::string fromCodePage(std::string_view bytes) {
@@ -102,11 +103,11 @@ std::string toCodePage(std::string_view utf8) {
     while (!utf8.empty()) {
         std::size_t n = 0;
         const char32_t c = decodeUtf8(utf8, n);
-        const int b = c == kReplacement ? -1 : byteOfChar(c);
+        const int b = c == kReplacement ? -1 : codePageByteOf(c);
         out += b >= 0 ? static_cast<char>(b) : '?';
         utf8.remove_prefix(n);
     }
     return out;
 }
 
-} // namespace scores
+} // namespace tk

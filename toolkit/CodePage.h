@@ -1,11 +1,12 @@
-// The high-score file holds 8-bit text in the Windows-1252 code page; the game
-// keeps its text in UTF-8. These convert at the file's edge.
+// The Windows-1252 code page: the 8-bit text of the high-score file and the
+// repertoire of the glyph sheets. Text inside the program is UTF-8; these
+// convert at the edges.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace scores {
+namespace tk {
 
 // Whether one typed character, in UTF-8, can be stored in the file as one byte.
 // Control characters are not text and are never held.
@@ -20,4 +21,12 @@ std::string fromCodePage(std::string_view bytes);
 // "?", and so does a broken UTF-8 sequence.
 std::string toCodePage(std::string_view utf8);
 
-} // namespace scores
+// Decodes one character at the front of UTF-8 text and gives its length in n.
+// A broken or overlong sequence gives U+FFFD and a length of 1.
+char32_t decodeUtf8(std::string_view text, std::size_t& n);
+
+// The code page's byte for a character, or -1 where it has none. The five
+// unassigned bytes stand for the control characters of the same number.
+int codePageByteOf(char32_t c);
+
+} // namespace tk
