@@ -118,9 +118,21 @@ Kept keepUnder(const std::filesystem::path& file, const std::filesystem::path& n
     if (error != EEXIST && error != ENOENT) {
         // A folder, or a file system without hard links: move it, still never
         // onto anything.
+#ifdef RENAME_NOREPLACE
         if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE) == 0)
             return {Kept::Moved};
         error = errno;
+#else
+        // The browser's in-memory files: no hard links and no renameat2, but
+        // no other process either, so looking first cannot be overtaken.
+        if (taken(newName)) {
+            error = EEXIST;
+        } else if (::rename(file.c_str(), newName.c_str()) == 0) {
+            return {Kept::Moved};
+        } else {
+            error = errno;
+        }
+#endif
     }
     if (error == EEXIST) return {Kept::Taken};
     if (error == ENOENT) return {Kept::Missing};
