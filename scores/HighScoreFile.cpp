@@ -25,7 +25,6 @@ namespace scores {
 namespace {
 
 constexpr std::size_t kRanks = 10;
-constexpr std::size_t kLines = 2 * kRanks;
 
 // Shows a line inside a message without letting binary junk or a huge line through.
 std::string quoted(std::string_view text) {
