@@ -33,13 +33,13 @@ int floorPixel(int v) { // 1/64 pixel to whole pixels, downwards
 
 } // namespace
 
-std::string sheetName(const FontSpec& spec) {
+std::string sheetName(const FontSpec& font) {
     std::string name = "fonts/";
-    name += faceName(spec.face);
+    name += faceName(font.face);
     name += '-';
-    name += std::to_string(spec.size);
-    if (spec.bold) name += "-bold";
-    if (spec.italic) name += "-italic";
+    name += std::to_string(font.size);
+    if (font.bold) name += "-bold";
+    if (font.italic) name += "-italic";
     return name;
 }
 
@@ -65,7 +65,7 @@ struct FontLibrary::Sheet {
         int adjust;
     };
 
-    FontSpec spec;
+    FontSpec font;
     std::string name;
     int ascent = 0, height = 0;
     std::array<Glyph, 256> glyphs;
@@ -173,10 +173,10 @@ FontLibrary::~FontLibrary() = default;
 FontLibrary::Sheet& FontLibrary::sheet(const FontSpec& wanted, bool withPicture) {
     Sheet* found = nullptr;
     for (auto& s : sheets_)
-        if (s->spec == wanted) found = s.get();
+        if (s->font == wanted) found = s.get();
     if (!found) {
         auto s = std::make_unique<Sheet>();
-        s->spec = wanted;
+        s->font = wanted;
         s->name = sheetName(wanted);
         const std::string file = s->name + ".txt";
         const auto bytes = files_(file);

@@ -29,9 +29,9 @@ struct TextSize {
     int width = 0, height = 0;
 };
 
-// The name of a spec's sheet among the embedded files, without its ending:
+// The name of a font's sheet among the embedded files, without its ending:
 // "fonts/rounded-19-bold" is fonts/rounded-19-bold.png and .txt.
-std::string sheetName(const FontSpec& spec);
+std::string sheetName(const FontSpec& font);
 
 // The Windows-1252 byte for the character at the front of UTF-8 text, and
 // how many bytes it takes. A character the code page lacks, a control
@@ -59,7 +59,7 @@ class TextCache {
 };
 
 // Lays out and draws text from the glyph sheets. A sheet's metrics are read
-// on the first use of its spec, its picture on the first text drawn in it;
+// on the first use of its font, its picture on the first text drawn in it;
 // both are kept for the run. One per application.
 class FontLibrary {
   public:
@@ -69,7 +69,7 @@ class FontLibrary {
     FontLibrary& operator=(const FontLibrary&) = delete;
 
     // The box the text is drawn in; an empty text is one line high.
-    // Throws std::runtime_error when the spec has no sheet.
+    // Throws std::runtime_error when the font has no sheet.
     TextSize measure(const FontSpec& wanted, std::string_view text);
     // A coverage mask of the text: alpha in the top byte, white elsewhere.
     Picture render(const FontSpec& wanted, std::string_view text);

@@ -371,19 +371,19 @@ TEST(Layout, EachTextHasItsFace) {
 // one the tool did not make would stop the game where it is first shown.
 TEST(Layout, EveryTextOfTheScreenHasItsGlyphSheet) {
     Game g;
-    std::vector<tk::FontSpec> specs;
+    std::vector<tk::FontSpec> used;
     std::vector<const tk::Control*> todo{&g.form};
     while (!todo.empty()) {
         const tk::Control* c = todo.back();
         todo.pop_back();
         todo.insert(todo.end(), c->children().begin(), c->children().end());
-        if (auto* l = dynamic_cast<const tk::Label*>(c)) specs.push_back(l->font());
-        if (auto* p = dynamic_cast<const tk::Panel*>(c)) specs.push_back(p->font);
-        if (auto* b = dynamic_cast<const tk::Button*>(c)) specs.push_back(b->font);
-        if (auto* e = dynamic_cast<const tk::Edit*>(c)) specs.push_back(e->font);
-        if (auto* l = dynamic_cast<const tk::ListBox*>(c)) specs.push_back(l->font);
+        if (auto* l = dynamic_cast<const tk::Label*>(c)) used.push_back(l->font());
+        if (auto* p = dynamic_cast<const tk::Panel*>(c)) used.push_back(p->font);
+        if (auto* b = dynamic_cast<const tk::Button*>(c)) used.push_back(b->font);
+        if (auto* e = dynamic_cast<const tk::Edit*>(c)) used.push_back(e->font);
+        if (auto* l = dynamic_cast<const tk::ListBox*>(c)) used.push_back(l->font);
     }
-    for (const tk::FontSpec& s : specs) {
+    for (const tk::FontSpec& s : used) {
         SCOPED_TRACE(tk::sheetName(s));
         tk::Picture p;
         ASSERT_NO_THROW(p = g.fonts.render(s, "Ag10"));

@@ -52,7 +52,7 @@ std::vector<unsigned> alphas(const tk::Picture& p) {
 TEST(Font, TheStandInFacesKeepTheirWidths) {
     // The sizes SDL_ttf gave these texts from the same fonts before the sheets.
     struct Case {
-        FontSpec spec;
+        FontSpec font;
         const char* text;
         int width, height;
     };
@@ -69,12 +69,12 @@ TEST(Font, TheStandInFacesKeepTheirWidths) {
     };
     tk::FontLibrary fonts{assets::find};
     for (const Case& c : cases) {
-        SCOPED_TRACE(tk::sheetName(c.spec) + " \"" + c.text + "\"");
-        const tk::TextSize s = fonts.measure(c.spec, c.text);
+        SCOPED_TRACE(tk::sheetName(c.font) + " \"" + c.text + "\"");
+        const tk::TextSize s = fonts.measure(c.font, c.text);
         EXPECT_EQ(s.width, c.width);
         EXPECT_EQ(s.height, c.height);
         if (*c.text) {
-            const tk::Picture p = fonts.render(c.spec, c.text);
+            const tk::Picture p = fonts.render(c.font, c.text);
             EXPECT_EQ(p.width(), c.width);
             EXPECT_EQ(p.height(), c.height);
         }
@@ -334,10 +334,10 @@ TEST(Font, ASheetIsReadOnceAndItsPictureOnlyForDrawing) {
     fonts.measure(sans, "A");
     EXPECT_EQ(own.asked,
               (std::map<std::string, int>{{"fonts/sans-11.txt", 1}, {"fonts/sans-11.pixels", 1}}));
-    // Another spec has its own sheet, and none is made up when it is missing.
+    // Another face or size has its own sheet, and none is made up when it is missing.
     try {
         fonts.measure(FontSpec{Face::Rounded, 12, true, true}, "A");
-        ADD_FAILURE() << "a spec without a sheet was measured";
+        ADD_FAILURE() << "a font without a sheet was measured";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("fonts/rounded-12-bold-italic.txt"), std::string::npos)
             << e.what();
