@@ -38,13 +38,11 @@ struct WriteFailure {
 // the half-made file is removed.
 WriteFailure writeDurably(const std::filesystem::path& file, std::string_view bytes);
 
-struct Kept {
-    enum Outcome {
-        SecondName, // the same file now has both names
-        Moved,      // it could not have two (a folder): it was moved
-        Taken,      // the new name already holds something: nothing was done
-        Missing,    // there was nothing to keep
-    } outcome = Missing;
+enum class Kept {
+    SecondName, // the same file now has both names
+    Moved,      // it could not have two (a folder): it was moved
+    Taken,      // the new name already holds something: nothing was done
+    Missing,    // there was nothing to keep
 };
 
 // Keeps what stands at file also under newName, never replacing anything that

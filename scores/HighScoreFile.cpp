@@ -7,7 +7,6 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
-#include <vector>
 
 // What the reader accepts, beyond what the game writes:
 // - A line ends at LF or at the end of the file; one CR directly before that end is
@@ -127,10 +126,6 @@ HighScoreLoad readTable(std::string_view bytes, std::string_view fileName) {
     return result;
 }
 
-std::string systemText(const std::error_code& error) {
-    return error.message();
-}
-
 // Names beside the file for keeping it: "Vindle4.qwe.bak", then "...bak2" on.
 std::string keepName(int n) {
     std::string name = std::string(kHighScoreFileName) + ".bak";
@@ -146,27 +141,26 @@ std::string freeKeepName(const std::filesystem::path& dir) {
 }
 
 [[noreturn]] void throwSaveError(const std::string& what, const std::error_code& error) {
-    throw std::runtime_error(what + ": " + systemText(error));
+    throw std::runtime_error(what + ": " + error.message());
 }
 
 // Keeps the old file under the first free name from `preferred` on; gives the
 // name used, or "" when there was nothing to keep.
 std::string keepOldFile(const std::filesystem::path& dir, std::string_view preferred,
                         platform::Kept& kept) {
-    std::vector<std::string> names{std::string(preferred)};
-    for (int n = 1; n <= kKeepNames; ++n)
-        if (keepName(n) != preferred) names.push_back(keepName(n));
     const std::string what = std::string("Cannot keep the unreadable ") + kHighScoreFileName;
-    for (const auto& name : names) {
+    // The preferred name first, then the others in their order.
+    for (int n = 0; n <= kKeepNames; ++n) {
+        const std::string name = n == 0 ? std::string(preferred) : keepName(n);
+        if (n != 0 && name == preferred) continue;
         try {
             kept = platform::keepUnder(dir / kHighScoreFileName, dir / name);
         } catch (const std::system_error& e) {
             throwSaveError(what + " as " + name, e.code());
         }
-        if (kept.outcome == platform::Kept::Missing) return {}; // gone since start-up
-        if (kept.outcome != platform::Kept::Taken) return name;
+        if (kept == platform::Kept::Missing) return {}; // gone since start-up
+        if (kept != platform::Kept::Taken) return name;
     }
-    kept = {};
     throw std::runtime_error(what + ": " + keepName(1) + " to " + keepName(kKeepNames) +
                              " are all taken");
 }
@@ -207,7 +201,7 @@ HighScoreLoad loadHighScores(const std::filesystem::path& dir) {
         failure = "it is longer than " + std::to_string(kHighScoreFileLimit) + " bytes";
         break;
     case platform::BoundedRead::Failed:
-        failure = systemText(read.error);
+        failure = read.error.message();
         break;
     }
     if (!failure.empty())
@@ -235,7 +229,7 @@ std::string saveHighScores(const HighScoreTable& table, const std::filesystem::p
             throwSaveError("Cannot close " + temp, failed.error);
         }
     }
-    platform::Kept kept;
+    platform::Kept kept = platform::Kept::Missing;
     std::string keptAs;
     try {
         if (!keepAs.empty()) keptAs = keepOldFile(dir, keepAs, kept);

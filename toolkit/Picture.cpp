@@ -55,42 +55,34 @@ Picture Picture::readPixelForm(std::span<const unsigned char> bytes, bool lastin
     if (colours > 256 || bytes.size() != expected)
         throw std::runtime_error("cannot read picture: the pixel form has the wrong length");
     const unsigned char* src = p + kHead;
-    if (lasting && colours != 0 && n >= kIndexedFrom) {
+    if (colours == 0) {
+        std::vector<Pixel> px(n);
+        for (std::size_t i = 0; i < n; ++i, src += 4) px[i] = shown(src);
+        return Picture(w, h, std::move(px));
+    }
+    std::vector<Pixel> palette(256);
+    for (unsigned c = 0; c < colours; ++c, src += 4) palette[c] = shown(src);
+    bool used[256] = {};
+    for (std::size_t i = 0; i < n; ++i) used[src[i]] = true;
+    for (unsigned c = colours; c < 256; ++c)
+        if (used[c])
+            throw std::runtime_error("cannot read picture: a pixel is outside its palette");
+    if (lasting && n >= kIndexedFrom) {
         auto d = std::make_shared<Data>();
         d->width = w;
         d->height = h;
-        d->palette.resize(256);
-        for (unsigned c = 0; c < colours; ++c, src += 4) d->palette[c] = shown(src);
-        // One pass: every index within the palette, and whether any is clear.
-        bool used[256] = {};
-        for (std::size_t i = 0; i < n; ++i) used[src[i]] = true;
         d->solid = true;
-        for (unsigned c = 0; c < 256; ++c) {
-            if (!used[c]) continue;
-            if (c >= colours)
-                throw std::runtime_error("cannot read picture: a pixel is outside its palette");
-            if ((d->palette[c] >> 24) != 0xFF) d->solid = false;
-        }
+        for (unsigned c = 0; c < colours; ++c)
+            if (used[c] && (palette[c] >> 24) != 0xFF) d->solid = false;
+        d->key = palette[src[std::size_t(h - 1) * w]];
         d->indices = src;
-        d->key = d->palette[src[std::size_t(h - 1) * w]];
+        d->palette = std::move(palette);
         Picture picture;
         picture.data_ = std::move(d);
         return picture;
     }
     std::vector<Pixel> px(n);
-    if (colours == 0) {
-        for (std::size_t i = 0; i < n; ++i, src += 4) px[i] = shown(src);
-    } else {
-        Pixel palette[256] = {};
-        for (unsigned c = 0; c < colours; ++c, src += 4) palette[c] = shown(src);
-        unsigned highest = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            highest = std::max<unsigned>(highest, src[i]);
-            px[i] = palette[src[i]];
-        }
-        if (highest >= colours)
-            throw std::runtime_error("cannot read picture: a pixel is outside its palette");
-    }
+    for (std::size_t i = 0; i < n; ++i) px[i] = palette[src[i]];
     return Picture(w, h, std::move(px));
 }
 

@@ -113,14 +113,14 @@ WriteFailure writeDurably(const std::filesystem::path& file, std::string_view by
 
 Kept keepUnder(const std::filesystem::path& file, const std::filesystem::path& newName) {
     // A second name keeps the file in place until a replace takes the first.
-    if (::link(file.c_str(), newName.c_str()) == 0) return {Kept::SecondName};
+    if (::link(file.c_str(), newName.c_str()) == 0) return Kept::SecondName;
     int error = errno;
     if (error != EEXIST && error != ENOENT) {
         // A folder, or a file system without hard links: move it, still never
         // onto anything.
 #ifdef RENAME_NOREPLACE
         if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE) == 0)
-            return {Kept::Moved};
+            return Kept::Moved;
         error = errno;
 #else
         // The browser's in-memory files: no hard links and no renameat2, but
@@ -128,21 +128,21 @@ Kept keepUnder(const std::filesystem::path& file, const std::filesystem::path& n
         if (taken(newName)) {
             error = EEXIST;
         } else if (::rename(file.c_str(), newName.c_str()) == 0) {
-            return {Kept::Moved};
+            return Kept::Moved;
         } else {
             error = errno;
         }
 #endif
     }
-    if (error == EEXIST) return {Kept::Taken};
-    if (error == ENOENT) return {Kept::Missing};
+    if (error == EEXIST) return Kept::Taken;
+    if (error == ENOENT) return Kept::Missing;
     throw std::system_error(error, std::generic_category());
 }
 
 void undoKeep(const std::filesystem::path& file, const std::filesystem::path& newName, Kept kept) {
-    if (kept.outcome == Kept::SecondName) {
+    if (kept == Kept::SecondName) {
         discard(newName);
-    } else if (kept.outcome == Kept::Moved) {
+    } else if (kept == Kept::Moved) {
         ::rename(newName.c_str(), file.c_str());
     }
 }
