@@ -244,11 +244,12 @@ void Application::paintMessageBox(PaintContext& pc) {
                colors::white);
     Rect textArea{b.x + 8, b.y + 24, b.w - 16, b.h - 64};
     c.setClip(textArea);
+    const int lineHeight = fonts_.measure(FontSpec{}, "").height;
     int y = b.y + 40;
     for (std::string_view line : messageLines(messages_.front())) {
         Picture t = fonts_.render(FontSpec{}, line);
         c.drawMask(t, b.x + (b.w - t.width()) / 2, y, colors::text);
-        y += fonts_.measure(FontSpec{}, "").height;
+        y += lineHeight;
     }
     c.setClip({0, 0, c.width(), c.height()});
     Rect btn = messageButtonRect();

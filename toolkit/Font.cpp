@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <stdexcept>
 
 namespace tk {
@@ -236,21 +235,23 @@ FontLibrary::Sheet& FontLibrary::sheet(const FontSpec& wanted, bool withPicture)
         const std::string file = found->name + ".pixels";
         const auto bytes = files_(file);
         if (bytes.empty()) throw std::runtime_error("no glyph sheet " + file);
-        constexpr std::size_t kHead = 12, kGreys = 256 * 4;
-        auto u16 = [&](std::size_t at) { return int(bytes[at]) | int(bytes[at + 1]) << 8; };
-        const int w = bytes.size() >= kHead ? u16(4) : 0, h = bytes.size() >= kHead ? u16(6) : 0;
-        if (bytes.size() < kHead + kGreys || std::memcmp(bytes.data(), "VPIX", 4) != 0 ||
-            u16(8) != 256 || bytes.size() != kHead + kGreys + std::size_t(w) * h)
+        PixelForm form;
+        try {
+            form = readPixelForm(bytes);
+        } catch (const std::runtime_error&) {
             throw std::runtime_error("glyph sheet " + file + ": not a sheet of greys");
-        for (std::size_t i = 0; i < 256; ++i) {
-            const unsigned char* c = bytes.data() + kHead + 4 * i;
-            if (c[0] != i || c[1] != i || c[2] != i)
-                throw std::runtime_error("glyph sheet " + file + ": not a sheet of greys");
         }
+        bool greys = form.colours == 256;
+        for (std::size_t i = 0; greys && i < 256; ++i) {
+            const unsigned char* c = form.palette + 4 * i;
+            greys = c[0] == i && c[1] == i && c[2] == i;
+        }
+        if (!greys) throw std::runtime_error("glyph sheet " + file + ": not a sheet of greys");
+        const int w = form.width, h = form.height;
         for (const auto& g : found->glyphs)
             if (g.present && (g.x + g.width > w || g.y + g.rows > h))
                 throw std::runtime_error("glyph sheet " + file + ": a glyph lies outside it");
-        found->coverage = bytes.data() + kHead + kGreys;
+        found->coverage = form.pixels;
         found->coverageWidth = w;
         found->pictureLoaded = true;
     }

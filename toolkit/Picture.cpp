@@ -35,33 +35,45 @@ Picture Picture::filled(int width, int height, Color c) {
     return Picture(width, height, std::vector<Pixel>(std::size_t(width) * height, c.pixel()));
 }
 
-Picture Picture::fromPixels(std::span<const unsigned char> bytes) {
-    return readPixelForm(bytes, false);
-}
-
-Picture Picture::fromLastingPixels(std::span<const unsigned char> bytes) {
-    return readPixelForm(bytes, true);
-}
-
-Picture Picture::readPixelForm(std::span<const unsigned char> bytes, bool lasting) {
+PixelForm readPixelForm(std::span<const unsigned char> bytes) {
     constexpr std::size_t kHead = 12;
     if (bytes.size() < kHead || std::memcmp(bytes.data(), "VPIX", 4) != 0)
         throw std::runtime_error("cannot read picture: not in the built-in pixel form");
     const unsigned char* p = bytes.data();
-    const int w = int(readU16(p + 4)), h = int(readU16(p + 6));
-    const unsigned colours = readU16(p + 8);
-    const std::size_t n = std::size_t(w) * h;
-    const std::size_t expected = kHead + (colours ? 4 * colours + n : 4 * n);
-    if (colours > 256 || bytes.size() != expected)
+    PixelForm form;
+    form.width = int(readU16(p + 4));
+    form.height = int(readU16(p + 6));
+    form.colours = readU16(p + 8);
+    const std::size_t n = std::size_t(form.width) * form.height;
+    const std::size_t expected = kHead + (form.colours ? 4 * form.colours + n : 4 * n);
+    if (form.colours > 256 || bytes.size() != expected)
         throw std::runtime_error("cannot read picture: the pixel form has the wrong length");
-    const unsigned char* src = p + kHead;
+    form.palette = p + kHead;
+    form.pixels = form.palette + 4 * form.colours;
+    return form;
+}
+
+Picture Picture::fromPixels(std::span<const unsigned char> bytes) {
+    return fromForm(bytes, false);
+}
+
+Picture Picture::fromLastingPixels(std::span<const unsigned char> bytes) {
+    return fromForm(bytes, true);
+}
+
+Picture Picture::fromForm(std::span<const unsigned char> bytes, bool lasting) {
+    const PixelForm form = readPixelForm(bytes);
+    const int w = form.width, h = form.height;
+    const unsigned colours = form.colours;
+    const std::size_t n = std::size_t(w) * h;
+    const unsigned char* src = form.pixels;
     if (colours == 0) {
         std::vector<Pixel> px(n);
         for (std::size_t i = 0; i < n; ++i, src += 4) px[i] = shown(src);
         return Picture(w, h, std::move(px));
     }
     std::vector<Pixel> palette(256);
-    for (unsigned c = 0; c < colours; ++c, src += 4) palette[c] = shown(src);
+    for (unsigned c = 0; c < colours; ++c) palette[c] = shown(form.palette + 4 * c);
     bool used[256] = {};
     for (std::size_t i = 0; i < n; ++i) used[src[i]] = true;
     for (unsigned c = colours; c < 256; ++c)

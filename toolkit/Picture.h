@@ -9,6 +9,17 @@
 
 namespace tk {
 
+// The parts of the build's pixel form (see Picture::fromPixels), checked for
+// its tag and its length; the bytes stay where they lie.
+struct PixelForm {
+    int width = 0, height = 0;
+    unsigned colours = 0;                   // 0: RGBA a pixel, no palette
+    const unsigned char* palette = nullptr; // RGBA a colour
+    const unsigned char* pixels = nullptr;  // an index a pixel, or RGBA
+};
+// Throws std::runtime_error on bytes that are not a whole pixel form.
+PixelForm readPixelForm(std::span<const unsigned char> bytes);
+
 // An owned pixel image. Pictures never change once made, so a copy shares
 // the pixels: assigning a picture to a sprite costs no allocation, yet
 // behaves like a copy because nobody can alter the source through it.
@@ -70,7 +81,7 @@ class Picture {
         const std::uint8_t* indices = nullptr;
         std::vector<Pixel> palette;
     };
-    static Picture readPixelForm(std::span<const unsigned char> bytes, bool lasting);
+    static Picture fromForm(std::span<const unsigned char> bytes, bool lasting);
     std::shared_ptr<const Data> data_;
 };
 
