@@ -30,7 +30,7 @@ TMainForm::TMainForm(tk::Application& app, std::shared_ptr<audio::Backend> audio
     buildLayout();
     // The name goes into the file as 8-bit text: only what the code page holds is
     // typed, and never so much that the file outgrows what the reader takes.
-    HighText->accepts = [](std::string_view c) { return tk::codePageHolds(c); };
+    HighText->accepts = tk::codePageHolds;
     HighText->maxLength = scores::kMaxNameLength;
     // The sound bank is loaded with the window: the buffers are made and
     // the copies of the eating sound taken before anything else runs.
