@@ -104,6 +104,30 @@ void mixVoices(std::span<MixVoice> voices, std::span<std::int16_t> stereoOut) {
     if (stereoOut.size() % 2) stereoOut.back() = 0;
 }
 
+void skipVoices(std::span<MixVoice> voices, std::int64_t outputFrames) {
+    if (outputFrames <= 0) return;
+    const auto frames = static_cast<std::uint64_t>(outputFrames);
+    for (MixVoice& v : voices) {
+        if (!v.playing) continue;
+        const std::uint64_t end = static_cast<std::uint64_t>(v.frames) << kFractionBits;
+        if (!v.samples || v.position >= end) {
+            v.playing = false;
+            v.position = 0;
+            continue;
+        }
+        if (v.step == 0) continue;
+        // The output frames until the end, counted without overflow: mixing
+        // stops a voice once its position has reached the end.
+        const std::uint64_t left = (end - v.position + v.step - 1) / v.step;
+        if (frames >= left) {
+            v.playing = false;
+            v.position = 0;
+        } else {
+            v.position += v.step * frames;
+        }
+    }
+}
+
 std::int16_t softClip(float sum) {
     constexpr float kKnee = 0.9f;
     const float magnitude = std::fabs(sum);

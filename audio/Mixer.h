@@ -52,6 +52,12 @@ void letGoOfPlayed(MixVoice& voice, LetGoOfBytes letGo);
 // start again.
 void mixVoices(std::span<MixVoice> voices, std::span<std::int16_t> stereoOut);
 
+// Moves every playing voice on by outputFrames output frames, as mixing them
+// would, but makes no sound: output that nobody heard (a page before the
+// player's first gesture lets it sound) still has the voices where the clock
+// says. A voice that reaches its end stops and stands at its start again.
+void skipVoices(std::span<MixVoice> voices, std::int64_t outputFrames);
+
 // A sum in full-scale units (1.0 is 32768) as a 16-bit sample: unchanged up
 // to 0.9 of full scale, then bent smoothly towards full scale and saturated,
 // so overlapping loud sounds do not wrap around or clip hard.

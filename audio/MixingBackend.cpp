@@ -32,6 +32,11 @@ void MixingBackend::mix(std::span<std::int16_t> stereoOut) {
         if (v.pagedIn) letGoOfPlayed(v, platform::letGoOfPages);
 }
 
+void MixingBackend::skip(std::int64_t outputFrames) {
+    Guard guard(*this);
+    skipVoices(voices_, outputFrames);
+}
+
 void MixingBackend::check(VoiceId voice) const {
     if (voice < 0 || static_cast<std::size_t>(voice) >= keepers_.size() ||
         !keepers_[static_cast<std::size_t>(voice)].used)

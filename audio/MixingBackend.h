@@ -21,6 +21,10 @@ class MixingBackend : public Backend {
     // thread calls it with the lock held.
     void mix(std::span<std::int16_t> stereoOut);
 
+    // Moves the playing voices on by outputFrames as if mixed, silently, for
+    // a span of time in which the output asked for nothing.
+    void skip(std::int64_t outputFrames);
+
     std::vector<VoiceId> loadBank(std::span<const Sound> sounds) override;
     VoiceId duplicate(VoiceId source) override;
     void release(VoiceId voice) override;

@@ -120,6 +120,47 @@ TEST(Mixer, LongOutputSpansManyInternalBlocks) {
     EXPECT_EQ(voices[0].frame(), 500);
 }
 
+// Output that nobody heard leaves each voice where mixing it would have:
+// the same position, and stopped at its start once it has reached its end.
+TEST(Mixer, SkippingLeavesEveryVoiceWhereMixingWould) {
+    const struct {
+        int rate;
+        std::int64_t frames;      // of the sound
+        std::int64_t startFrame;  // where it stands before
+        std::size_t outputFrames; // how much is skipped
+    } cases[] = {
+        {11025, 1000, 0, 0},    {11025, 1000, 0, 1},         {11025, 1000, 0, 3999},
+        {11025, 1000, 0, 4000}, {11025, 1000, 0, 4001},      {11025, 1000, 999, 3},
+        {11025, 1000, 999, 4},  {22050, 100000, 500, 44100}, {44100, 300, 0, 300},
+        {44100, 300, 0, 299},   {48000, 4410, 10, 4000},     {22050, 100000, 0, 1000000},
+    };
+    for (const auto& c : cases) {
+        const Sound s = makeSound("s", mono8(c.rate), c.frames);
+        MixVoice start = mixVoiceFor(s, 44100);
+        start.playing = true;
+        start.position = std::uint64_t(c.startFrame) << kFractionBits;
+        std::vector<MixVoice> mixed{start}, skipped{start};
+        mixFrames(mixed, c.outputFrames);
+        skipVoices(skipped, std::int64_t(c.outputFrames));
+        EXPECT_EQ(skipped[0].position, mixed[0].position)
+            << c.rate << " Hz, " << c.outputFrames << " frames from " << c.startFrame;
+        EXPECT_EQ(skipped[0].playing, mixed[0].playing)
+            << c.rate << " Hz, " << c.outputFrames << " frames from " << c.startFrame;
+    }
+}
+
+TEST(Mixer, SkippingMovesOnlyPlayingVoices) {
+    const Sound s = makeSound("s", mono8(22050), 1000);
+    std::vector<MixVoice> voices{mixVoiceFor(s, 44100), mixVoiceFor(s, 44100)};
+    voices[0].playing = true;
+    voices[1].position = std::uint64_t(7) << kFractionBits;
+    skipVoices(voices, 100);
+    EXPECT_EQ(voices[0].frame(), 50);
+    EXPECT_TRUE(voices[0].playing);
+    EXPECT_EQ(voices[1].frame(), 7);
+    EXPECT_FALSE(voices[1].playing);
+}
+
 TEST(SoftClip, LeavesQuietSumsAloneAndBendsLoudOnesBelowFullScale) {
     const struct {
         float sum;
