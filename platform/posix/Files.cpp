@@ -1,5 +1,9 @@
 #include "platform/Files.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/LastingFolder.h"
+#endif
+
 #include <cerrno>
 #include <cstdio>
 
@@ -165,6 +169,10 @@ void syncFolder(const std::filesystem::path& folder) noexcept {
     const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
     Descriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.valid()) (void)::fsync(fd.get());
+#ifdef __EMSCRIPTEN__
+    // The browser's files are in memory: only its storage makes them last.
+    web::keepLastingFolders();
+#endif
 }
 
 } // namespace platform

@@ -1,0 +1,185 @@
+"""The built page in a real headless Chromium, for the browser tests.
+
+Each test serves the page folder on 127.0.0.1 from a port of its own, starts
+Chromium through Debian's chromedriver with a fresh profile, and reads the
+canvas back as pixels.
+"""
+import base64
+import functools
+import http.server
+import io
+import os
+import shutil
+import sys
+import tempfile
+import threading
+import time
+
+from PIL import Image
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.keys import Keys
+
+PAGE_DIR = os.environ.get("VINDLE_PAGE", "")
+DESIGN = (800, 600)
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class Server:
+    """The page folder on 127.0.0.1, on a free port."""
+
+    def __init__(self, folder):
+        handler = functools.partial(_QuietHandler, directory=folder)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def find_chromium():
+    for name in (os.environ.get("CHROMIUM", ""), "chromium", "chromium-browser", "google-chrome"):
+        if name and shutil.which(name):
+            return shutil.which(name)
+    fail("no chromium on PATH (set CHROMIUM)")
+
+
+def find_driver():
+    for name in (os.environ.get("CHROMEDRIVER", ""), "chromedriver"):
+        if name and shutil.which(name):
+            return shutil.which(name)
+    for path in ("/usr/bin/chromedriver", "/usr/lib/chromium/chromedriver"):
+        if os.path.exists(path):
+            return path
+    fail("no chromedriver found (set CHROMEDRIVER)")
+
+
+class Browser:
+    """One Chromium with a profile of its own, kept across reloads."""
+
+    def __init__(self, width=1024, height=768):
+        if not PAGE_DIR or not os.path.exists(os.path.join(PAGE_DIR, "index.html")):
+            fail("VINDLE_PAGE must name the built page folder (build-web/page)")
+        self.profile = tempfile.mkdtemp(prefix="vindle-web-")
+        self.server = Server(PAGE_DIR)
+        options = webdriver.ChromeOptions()
+        options.binary_location = find_chromium()
+        for flag in (
+            "--headless=new",
+            "--disable-gpu",
+            "--disable-quic",
+            "--no-first-run",
+            "--disable-background-networking",
+            "--disable-component-update",
+            "--disable-sync",
+            "--disable-dev-shm-usage",
+            # As in an ordinary browser: sound waits for a gesture.
+            "--autoplay-policy=user-gesture-required",
+            "--user-data-dir=" + self.profile,
+            "--window-size=%d,%d" % (width, height),
+        ):
+            options.add_argument(flag)
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            # Chromium will not start its sandbox as root.
+            options.add_argument("--no-sandbox")
+        self.driver = webdriver.Chrome(service=Service(find_driver()), options=options)
+        self.driver.set_script_timeout(30)
+
+    def close(self):
+        try:
+            self.driver.quit()
+        finally:
+            self.server.close()
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def open(self, timeout=20):
+        """Loads the page and waits for the title screen's first frame."""
+        self.driver.get(self.server.url)
+        self.wait_for(
+            "return !!(window.Module && Module.vindlePage) && "
+            "document.getElementById('screen').width === 800",
+            timeout,
+            "the page never showed its screen",
+        )
+        self.wait_until(lambda: self.pixel(200, 360) == (192, 192, 192), timeout,
+                        "the title screen never appeared")
+
+    def wait_for(self, script, timeout, message):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.js(script):
+                return
+            time.sleep(0.05)
+        fail(message)
+
+    def wait_until(self, condition, timeout, message):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if condition():
+                return
+            time.sleep(0.05)
+        fail(message)
+
+    def frame(self):
+        """The canvas's own 800 x 600 pixels, as an RGB image."""
+        url = self.js("return document.getElementById('screen').toDataURL('image/png');")
+        data = base64.b64decode(url.split(",", 1)[1])
+        return Image.open(io.BytesIO(data)).convert("RGB")
+
+    def pixel(self, x, y):
+        return tuple(
+            self.js(
+                "const c = document.getElementById('screen').getContext('2d');"
+                "return Array.from(c.getImageData(arguments[0], arguments[1], 1, 1).data);",
+                x,
+                y,
+            )[:3]
+        )
+
+    def keys(self, *keys):
+        actions = ActionChains(self.driver)
+        for k in keys:
+            actions.send_keys(k)
+        actions.perform()
+
+    def type(self, text):
+        ActionChains(self.driver).send_keys(text).perform()
+
+    def click(self, x, y):
+        """A click at a point of the 800 x 600 screen, wherever the page put it."""
+        rect = self.js(
+            "const r = document.getElementById('screen').getBoundingClientRect();"
+            "return [r.left, r.top, r.width, r.height];"
+        )
+        builder = ActionBuilder(self.driver)
+        builder.pointer_action.move_to_location(
+            int(rect[0] + (x + 0.5) * rect[2] / DESIGN[0]),
+            int(rect[1] + (y + 0.5) * rect[3] / DESIGN[1]))
+        builder.pointer_action.click()
+        builder.perform()
+
+
+__all__ = ["Browser", "Keys", "fail"]
