@@ -24,6 +24,7 @@ namespace {
 constexpr const char* kScoreFolder = "/vindle4";
 
 // The page's own lines beside the screen: the sound hint and the ended screen.
+// clang-format off
 EM_JS(void, vindle_show_hint, (const char* text), {
     const hint = document.getElementById("hint");
     if (!hint) return;
@@ -31,6 +32,8 @@ EM_JS(void, vindle_show_hint, (const char* text), {
     hint.textContent = t;
     hint.hidden = t.length == 0;
 });
+// clang-format on
+// clang-format off
 EM_JS(void, vindle_show_ended, (), {
     const ended = document.getElementById("ended");
     if (ended) ended.hidden = false;
@@ -39,6 +42,7 @@ EM_JS(void, vindle_show_ended, (), {
     const button = document.getElementById("again");
     if (button) button.focus();
 });
+// clang-format on
 
 // Everything the game is made of. It lives as long as the page.
 struct WebGame {

@@ -27,6 +27,7 @@ EMSCRIPTEN_KEEPALIVE void vindle_sound_state(audio::WebAudio* out, int running) 
 
 // Opens an output on the page; returns its handle (0: no Web Audio) and its
 // rate through rate.
+// clang-format off
 EM_JS(int, vindle_sound_open, (int bufferFrames, int* rate), {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
@@ -48,8 +49,10 @@ EM_JS(int, vindle_sound_open, (int bufferFrames, int* rate), {
     Module.vindleSound = {state : context.state, frames : 0, peak : 0};
     return outputs.length - 1;
 });
+// clang-format on
 
 // Connects the mixer of owner to the output and starts asking for sound.
+// clang-format off
 EM_JS(void, vindle_sound_connect, (int handle, void* owner, int bufferFrames), {
     const out = Module.vindleOutputs[handle];
     const context = out.context;
@@ -76,17 +79,21 @@ EM_JS(void, vindle_sound_connect, (int handle, void* owner, int bufferFrames), {
     out.node = node;
     context.onstatechange = function() {
         stats.state = context.state;
-        _vindle_sound_state(owner, context.state == = "running" ? 1 : 0);
+        _vindle_sound_state(owner, context.state === "running" ? 1 : 0);
     };
-    if (context.state == = "running") _vindle_sound_state(owner, 1);
+    if (context.state === "running") _vindle_sound_state(owner, 1);
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, vindle_sound_resume, (int handle), {
     const out = Module.vindleOutputs[handle];
-    if (out&& out.context.state != = "running" && out.context.state != = "closed")
+    if (out && out.context.state !== "running" && out.context.state !== "closed")
         out.context.resume().catch(function(e) { console.warn("the sound could not start:", e); });
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, vindle_sound_close, (int handle), {
     const out = Module.vindleOutputs[handle];
     if (!out) return;
@@ -99,6 +106,7 @@ EM_JS(void, vindle_sound_close, (int handle), {
     Module.vindleSound.state = "closed";
     Module.vindleOutputs[handle] = null;
 });
+// clang-format on
 
 namespace audio {
 

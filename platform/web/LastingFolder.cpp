@@ -12,6 +12,7 @@ EMSCRIPTEN_KEEPALIVE void vindle_folder_keep_failed(platform::web::KeepFailed fa
 }
 }
 
+// clang-format off
 EM_JS(void, vindle_folder_open, (const char* path, void* ready, void* keepFailed, void* user), {
     const folder = UTF8ToString(path);
     Module.vindleKeepFailed = function() {
@@ -31,7 +32,9 @@ EM_JS(void, vindle_folder_open, (const char* path, void* ready, void* keepFailed
             _vindle_folder_ready(ready, user, error ? 1 : 0);
         });
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, vindle_folder_keep, (), {
     FS.syncfs(
         false, function(error) {
@@ -40,6 +43,7 @@ EM_JS(void, vindle_folder_keep, (), {
             if (Module.vindleKeepFailed) Module.vindleKeepFailed();
         });
 });
+// clang-format on
 
 namespace platform::web {
 

@@ -149,6 +149,14 @@ class Browser:
         data = base64.b64decode(url.split(",", 1)[1])
         return Image.open(io.BytesIO(data)).convert("RGB")
 
+    def timed_frame(self):
+        """The page's clock (ms) and the canvas, read in one step."""
+        now, url = self.js(
+            "const c = document.getElementById('screen');"
+            "return [performance.now(), c.toDataURL('image/png')];")
+        data = base64.b64decode(url.split(",", 1)[1])
+        return now, Image.open(io.BytesIO(data)).convert("RGB")
+
     def pixel(self, x, y):
         return tuple(
             self.js(
@@ -168,16 +176,23 @@ class Browser:
     def type(self, text):
         ActionChains(self.driver).send_keys(text).perform()
 
-    def click(self, x, y):
-        """A click at a point of the 800 x 600 screen, wherever the page put it."""
-        rect = self.js(
+    def at(self, x, y):
+        """Where a point of the 800 x 600 screen lies in the page."""
+        r = self.js(
             "const r = document.getElementById('screen').getBoundingClientRect();"
             "return [r.left, r.top, r.width, r.height];"
         )
+        return (int(r[0] + (x + 0.5) * r[2] / DESIGN[0]), int(r[1] + (y + 0.5) * r[3] / DESIGN[1]))
+
+    def move_to(self, x, y):
         builder = ActionBuilder(self.driver)
-        builder.pointer_action.move_to_location(
-            int(rect[0] + (x + 0.5) * rect[2] / DESIGN[0]),
-            int(rect[1] + (y + 0.5) * rect[3] / DESIGN[1]))
+        builder.pointer_action.move_to_location(*self.at(x, y))
+        builder.perform()
+
+    def click(self, x, y):
+        """A click at a point of the 800 x 600 screen, wherever the page put it."""
+        builder = ActionBuilder(self.driver)
+        builder.pointer_action.move_to_location(*self.at(x, y))
         builder.pointer_action.click()
         builder.perform()
 

@@ -80,6 +80,7 @@ EMSCRIPTEN_KEEPALIVE void vindle_page_timer(Page* page) {
 
 // The page side: one canvas, the listeners, a timer. Keys are read on the
 // window so that the game hears them wherever the focus is on the page.
+// clang-format off
 EM_JS(void, vindle_page_install,
       (Page * page, const char* canvasId, int width, int height, char* keyText, char* codeText,
        int textBytes),
@@ -112,7 +113,7 @@ EM_JS(void, vindle_page_install,
               });
           const pointer = function(kind) {
               return function(e) {
-                  if (kind != 2 && e.button != = 0) return;
+                  if (kind != 2 && e.button !== 0) return;
                   const r = ratio();
                   _vindle_page_pointer(page, kind, Math.floor(e.clientX * r),
                                        Math.floor(e.clientY * r));
@@ -133,7 +134,9 @@ EM_JS(void, vindle_page_install,
               window, "focus", function() { _vindle_page_focus(page); });
           resized();
       });
+// clang-format on
 
+// clang-format off
 EM_JS(void, vindle_page_place, (double x, double y, double w, double h, int crisp), {
     const s = Module.vindlePage.canvas.style;
     s.left = x + "px";
@@ -144,24 +147,30 @@ EM_JS(void, vindle_page_place, (double x, double y, double w, double h, int cris
     // down is smoothed rather than losing rows.
     s.imageRendering = crisp ? "pixelated" : "auto";
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, vindle_page_put, (const void* rgba, int width, int height, int x, int y, int w, int h),
       {
           const p = Module.vindlePage;
           // A view of the frame in the program's memory, made again if the memory
           // has grown (the old view is then empty).
-          if (!p.image || p.image.data.buffer != = HEAPU8.buffer ||
-                                                   p.image.data.byteOffset != = rgba) {
+          if (!p.image || p.image.data.buffer !== HEAPU8.buffer ||
+                                                   p.image.data.byteOffset !== rgba) {
               p.image = new ImageData(
                   new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
           }
           p.context.putImageData(p.image, 0, 0, x, y, w, h);
       });
+// clang-format on
 
+// clang-format off
 EM_JS(void, vindle_page_cursor, (int shape), {
     Module.vindlePage.canvas.style.cursor = [ "default", "default", "crosshair", "pointer" ][shape];
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, vindle_page_wake, (Page * page, int ms), {
     const p = Module.vindlePage;
     clearTimeout(p.timer);
@@ -173,13 +182,16 @@ EM_JS(void, vindle_page_wake, (Page * page, int ms), {
                            },
                            ms);
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, vindle_page_uninstall, (), {
     const p = Module.vindlePage;
     clearTimeout(p.timer);
     for (const l of p.listeners) l[0].removeEventListener(l[1], l[2]);
     p.listeners = [];
 });
+// clang-format on
 
 namespace tk::web {
 namespace {

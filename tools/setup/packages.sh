@@ -23,6 +23,8 @@ install_missing_packages() {
 
 # What the game needs to build and run.
 BUILD_PACKAGES="cmake g++ make pkg-config python3 libsdl2-dev libstb-dev"
-# And what the tests and benchmarks need besides.
+# What the browser version needs to build.
+WEB_PACKAGES="emscripten"
+# And what the tests and benchmarks need besides, the browser's included.
 TEST_PACKAGES="libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils sox
- desktop-file-utils man-db"
+ desktop-file-utils man-db chromium chromium-driver python3-selenium python3-pil python3-numpy"

@@ -1,0 +1,52 @@
+// The headless renderer's picture of the title screen, for the browser test
+// that compares the page with it: the game started on a manual clock at
+// START ms (which seeds its generator), run AFTER ms more, the whole screen
+// written to OUT as a PNG. The table is the default one: no file is read.
+#include "app/MainForm.h"
+#include "assets/Assets.h"
+#include "audio/SilentBackend.h"
+#include "toolkit/Application.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: render_screen OUT.png START_MS AFTER_MS\n");
+        return 2;
+    }
+    try {
+        const std::filesystem::path empty =
+            std::filesystem::temp_directory_path() / "vindle-render-no-table";
+        std::filesystem::remove_all(empty);
+        std::filesystem::create_directory(empty);
+        tk::ManualClock clock(std::atoll(argv[2]));
+        tk::FontLibrary fonts{assets::find};
+        tk::Application app(clock, fonts);
+        app.title = "Vindle 4";
+        app.programName = "render_screen";
+        auto out = std::make_shared<audio::SilentBackend>([&clock] { return clock.nowMs(); });
+        TMainForm form(app, out, empty);
+        app.setMainForm(&form);
+        // As the page does it: create, show, the design size, activate.
+        app.dispatch([&] { form.FormCreate(); });
+        app.dispatch([&] { form.onShow(); });
+        app.resize(form.designWidth, form.designHeight);
+        app.activate();
+        app.advance(std::atoll(argv[3]));
+        tk::Canvas canvas;
+        app.render(canvas);
+        std::vector<tk::Pixel> pixels(canvas.pixels(),
+                                      canvas.pixels() + std::size_t(canvas.width()) * canvas.height());
+        tk::Picture(canvas.width(), canvas.height(), std::move(pixels)).savePng(argv[1]);
+        std::filesystem::remove_all(empty);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "render_screen: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,128 @@
+"""The title screen in the page: the same pixels as the headless renderer,
+centred and scaled as the viewport fits it, with the pointer's shapes.
+
+The playfield of the title screen draws at random, and the banner fruit
+move, so the comparison covers what the headless renderer itself shows
+the same in several different runs: the top bar and the two panels.
+"""
+import os
+import subprocess
+import tempfile
+
+import numpy
+from PIL import Image
+
+from page import Browser, fail
+
+RENDER = os.environ.get("VINDLE_RENDER", "")
+# (left, top, width, height) on the 800 x 600 screen.
+TOP_BAR = (0, 0, 800, 52)
+ABOUT_PANEL = (80, 176, 281, 361)
+HIGH_SCORE_PANEL = (448, 176, 284, 361)
+
+
+def headless_frames():
+    frames = []
+    with tempfile.TemporaryDirectory() as tmp:
+        for start, after in ((1000, 0), (123457, 1500), (98765, 3100), (5555, 777), (42, 6400)):
+            out = os.path.join(tmp, "%d.png" % start)
+            subprocess.run([RENDER, out, str(start), str(after)], check=True)
+            frames.append(numpy.asarray(Image.open(out).convert("RGB")))
+    return frames
+
+
+def compare(page, frames):
+    steady = numpy.all([(f == frames[0]).all(axis=2) for f in frames[1:]], axis=0)
+    for name, (x, y, w, h) in (("top bar", TOP_BAR), ("about panel", ABOUT_PANEL),
+                               ("high-score panel", HIGH_SCORE_PANEL)):
+        region = (slice(y, y + h), slice(x, x + w))
+        mask = steady[region]
+        share = mask.mean()
+        if share < 0.8:
+            fail("the %s changes between headless runs in %.0f%% of it" % (name, 100 - 100 * share))
+        differ = (page[region] != frames[0][region]).any(axis=2) & mask
+        if differ.any():
+            ys, xs = numpy.nonzero(differ)
+            fail("the %s differs from the headless renderer in %d pixels, first at (%d, %d): "
+                 "page %s, headless %s" % (name, differ.sum(), x + xs[0], y + ys[0],
+                                           page[y + ys[0], x + xs[0]],
+                                           frames[0][y + ys[0], x + xs[0]]))
+        print("%s: %d of %d pixels compared, all equal" % (name, mask.sum(), mask.size))
+
+
+def placement(browser):
+    return browser.js(
+        "const c = document.getElementById('screen'), r = c.getBoundingClientRect();"
+        "return [innerWidth, innerHeight, r.left, r.top, r.width, r.height,"
+        " c.style.imageRendering, devicePixelRatio];")
+
+
+def check_placement(browser, expect_scale):
+    vw, vh, left, top, w, h, rendering, ratio = placement(browser)
+    if ratio != 1:
+        fail("the test expects a device pixel ratio of 1, not %s" % ratio)
+    if expect_scale >= 1:
+        n = expect_scale
+        if (w, h) != (800 * n, 600 * n):
+            fail("at %dx%d the screen is %sx%s, not %dx%d" % (vw, vh, w, h, 800 * n, 600 * n))
+        if rendering != "pixelated":
+            fail("a whole-number scale is drawn %r, not with crisp pixels" % rendering)
+    else:
+        fit = min(vw / 800, vh / 600)
+        if abs(w - round(800 * fit)) > 1 or abs(h - round(600 * fit)) > 1 or w > vw or h > vh:
+            fail("at %dx%d the screen is %sx%s: not scaled down to fit" % (vw, vh, w, h))
+    if abs(left - (vw - w) / 2) > 1 or abs(top - (vh - h) / 2) > 1:
+        fail("at %dx%d the screen stands at (%s, %s): not centred" % (vw, vh, left, top))
+    print("at %dx%d: screen %sx%s at (%s, %s), %s" % (vw, vh, w, h, left, top, rendering))
+
+
+def set_viewport(browser, w, h):
+    browser.driver.set_window_size(w, h)
+    # The window's frame, if any, takes a little: make the inside the size asked.
+    vw, vh = browser.js("return [innerWidth, innerHeight];")
+    if (vw, vh) != (w, h):
+        browser.driver.set_window_size(2 * w - vw, 2 * h - vh)
+    browser.wait_for("return innerWidth === %d && innerHeight === %d" % (w, h), 5,
+                     "the window never took the size %dx%d" % (w, h))
+    # The page places the screen on the resize event.
+    browser.wait_for("const r = document.getElementById('screen').getBoundingClientRect();"
+                     "return Math.abs(r.left * 2 + r.width - innerWidth) <= 2", 5,
+                     "the screen was not placed again after the resize")
+
+
+def check_cursor(browser, x, y, expected, what):
+    browser.move_to(x, y)
+    browser.wait_for("return document.getElementById('screen').style.cursor === '%s'" % expected,
+                     3, "the pointer over %s is not %r but %r" % (
+                         what, expected, browser.js(
+                             "return document.getElementById('screen').style.cursor")))
+
+
+def main():
+    if not RENDER:
+        fail("VINDLE_RENDER must name the render_screen program")
+    frames = headless_frames()
+    with Browser(1024, 768) as browser:
+        set_viewport(browser, 1024, 768)
+        browser.open()
+        compare(numpy.asarray(browser.frame()), frames)
+        check_placement(browser, 1)
+        check_cursor(browser, 400, 300, "crosshair", "the playfield")
+        check_cursor(browser, 60, 8, "pointer", "the start strip's F1")
+        for (w, h, scale) in ((1700, 1300, 2), (1000, 700, 1), (640, 480, 0)):
+            set_viewport(browser, w, h)
+            check_placement(browser, scale)
+        # Scaled down, a click still finds its control: the help panel opens.
+        if help_shown(browser):
+            fail("the help panel shows before F5 Help was clicked")
+        browser.click(670, 8)
+        browser.wait_until(lambda: help_shown(browser), 5, "a click on F5 Help did not open the help")
+        print("a click on the down-scaled start strip opened the help")
+
+
+def help_shown(browser):
+    # The help panel's face covers the middle of the playfield.
+    return browser.pixel(400, 150) == (192, 192, 192)
+
+
+main()

@@ -1,0 +1,11 @@
+#!/bin/sh
+# Builds the browser version into build-web/: the page folder is
+# build-web/page (index.html, vindle4.js, vindle4.wasm, icon.png), static
+# files that any web server can serve.
+set -e
+cd "$(dirname "$0")/../.."
+# Debian's emscripten finds its JavaScript tools through the system's node modules.
+NODE_PATH=/usr/share/nodejs
+export NODE_PATH
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVINDLE_TESTS=OFF -DVINDLE_BENCH=OFF >/dev/null
+cmake --build build-web -j"$(nproc)"
