@@ -33,9 +33,11 @@ Viewport fitViewport(int outW, int outH, int designW, int designH) {
     } else {
         v.scale =
             std::min(static_cast<double>(outW) / designW, static_cast<double>(outH) / designH);
-        // A sliver of an output still shows a pixel of the screen.
-        v.width = std::clamp(static_cast<int>(std::lround(designW * v.scale)), 1, outW);
-        v.height = std::clamp(static_cast<int>(std::lround(designH * v.scale)), 1, outH);
+        // The short direction comes out at the output's size. Rounding the other
+        // cannot pass the output's either, and a sliver of an output still shows
+        // a pixel of the screen.
+        v.width = std::max(1, static_cast<int>(std::lround(designW * v.scale)));
+        v.height = std::max(1, static_cast<int>(std::lround(designH * v.scale)));
     }
     v.x = (outW - v.width) / 2;
     v.y = (outH - v.height) / 2;
