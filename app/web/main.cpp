@@ -71,9 +71,12 @@ void start(void* user, int storageFailed) {
         if (std::unique_ptr<audio::WebAudio> web =
                 audio::openWebAudio([game] { return game->clock.nowMs(); }, whyNot)) {
             game->sound = web.get();
-            web->onRunning = [] { vindle_show_hint(""); };
+            // A browser that lets the page sound at once needs no hint.
+            if (!web->running()) {
+                vindle_show_hint("The sound starts with your first key or click.");
+                web->onRunning = [] { vindle_show_hint(""); };
+            }
             out = std::move(web);
-            vindle_show_hint("The sound starts with your first key or click.");
         } else {
             std::fprintf(stderr, "vindle4: no sound output (%s); the game runs silent\n",
                          whyNot.c_str());

@@ -88,7 +88,7 @@ class Browser:
             "--disable-sync",
             "--disable-dev-shm-usage",
             # As in an ordinary browser: sound waits for a gesture.
-            "--autoplay-policy=user-gesture-required",
+            "--autoplay-policy=document-user-activation-required",
             "--user-data-dir=" + self.profile,
             "--window-size=%d,%d" % (width, height),
         ):

@@ -103,8 +103,8 @@ def main():
         fail("VINDLE_RENDER must name the render_screen program")
     frames = headless_frames()
     with Browser(1024, 768) as browser:
-        set_viewport(browser, 1024, 768)
         browser.open()
+        set_viewport(browser, 1024, 768)
         compare(numpy.asarray(browser.frame()), frames)
         check_placement(browser, 1)
         check_cursor(browser, 400, 300, "crosshair", "the playfield")
@@ -122,7 +122,7 @@ def main():
 
 def help_shown(browser):
     # The help panel's face covers the middle of the playfield.
-    return browser.pixel(400, 150) == (192, 192, 192)
+    return browser.pixel(300, 70) == (192, 192, 192)
 
 
 main()
