@@ -115,9 +115,21 @@ class Browser:
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
 
-    def open(self, timeout=20):
-        """Loads the page and waits for the title screen's first frame."""
+    def open(self, timeout=20, size=(1024, 768)):
+        """Loads the page, makes the viewport size, and waits for the title
+        screen's first frame."""
         self.driver.get(self.server.url)
+        self.wait_for("return document.readyState === 'complete'", timeout, "the page never loaded")
+        if size:
+            w, h = size
+            self.driver.set_window_size(w, h)
+            vw, vh = self.js("return [innerWidth, innerHeight];")
+            if (vw, vh) != (w, h):
+                self.driver.set_window_size(2 * w - vw, 2 * h - vh)
+        self.wait_title(timeout)
+
+    def wait_title(self, timeout=20):
+        """Waits for the title screen's first frame."""
         self.wait_for(
             "return !!(window.Module && Module.vindlePage) && "
             "document.getElementById('screen').width === 800",
@@ -126,6 +138,20 @@ class Browser:
         )
         self.wait_until(lambda: self.pixel(200, 360) == (192, 192, 192), timeout,
                         "the title screen never appeared")
+
+    def viewport(self, w, h):
+        """Makes the inside of the window w x h and waits for the screen's new place."""
+        self.driver.set_window_size(w, h)
+        # The window's own frame takes a little: make the inside the size asked.
+        vw, vh = self.js("return [innerWidth, innerHeight];")
+        if (vw, vh) != (w, h):
+            self.driver.set_window_size(2 * w - vw, 2 * h - vh)
+        self.wait_for("return innerWidth === %d && innerHeight === %d" % (w, h), 5,
+                      "the window never took the size %dx%d" % (w, h))
+        self.wait_for("const r = document.getElementById('screen').getBoundingClientRect();"
+                      "return Math.abs(r.left * 2 + r.width - innerWidth) <= 2 &&"
+                      " Math.abs(r.top * 2 + r.height - innerHeight) <= 2", 5,
+                      "the screen was not placed again after the resize")
 
     def wait_for(self, script, timeout, message):
         deadline = time.monotonic() + timeout
@@ -187,6 +213,13 @@ class Browser:
     def move_to(self, x, y):
         builder = ActionBuilder(self.driver)
         builder.pointer_action.move_to_location(*self.at(x, y))
+        builder.perform()
+
+    def click_page(self, x, y):
+        """A click at a point of the page itself (CSS pixels)."""
+        builder = ActionBuilder(self.driver)
+        builder.pointer_action.move_to_location(x, y)
+        builder.pointer_action.click()
         builder.perform()
 
     def click(self, x, y):

@@ -77,17 +77,7 @@ def check_placement(browser, expect_scale):
 
 
 def set_viewport(browser, w, h):
-    browser.driver.set_window_size(w, h)
-    # The window's frame, if any, takes a little: make the inside the size asked.
-    vw, vh = browser.js("return [innerWidth, innerHeight];")
-    if (vw, vh) != (w, h):
-        browser.driver.set_window_size(2 * w - vw, 2 * h - vh)
-    browser.wait_for("return innerWidth === %d && innerHeight === %d" % (w, h), 5,
-                     "the window never took the size %dx%d" % (w, h))
-    # The page places the screen on the resize event.
-    browser.wait_for("const r = document.getElementById('screen').getBoundingClientRect();"
-                     "return Math.abs(r.left * 2 + r.width - innerWidth) <= 2", 5,
-                     "the screen was not placed again after the resize")
+    browser.viewport(w, h)
 
 
 def check_cursor(browser, x, y, expected, what):
