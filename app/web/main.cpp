@@ -32,8 +32,7 @@ EM_JS(void, vindle_show_hint, (const char* text), {
     hint.textContent = t;
     hint.hidden = t.length == 0;
 });
-// clang-format on
-// clang-format off
+
 EM_JS(void, vindle_show_ended, (), {
     const ended = document.getElementById("ended");
     if (ended) ended.hidden = false;

@@ -33,7 +33,7 @@ EM_JS(int, vindle_sound_open, (int bufferFrames, int* rate), {
     if (!Context) return 0;
     let context;
     try {
-        context = new Context({sampleRate : 44100});
+        context = new Context({sampleRate: 44100});
     } catch (e) {
         try {
             context = new Context();
@@ -42,11 +42,11 @@ EM_JS(int, vindle_sound_open, (int bufferFrames, int* rate), {
         }
     }
     const outputs = Module.vindleOutputs || (Module.vindleOutputs = [null]);
-    outputs.push({context : context, node : null, owner : 0});
+    outputs.push({context: context, node: null});
     HEAP32[rate >> 2] = context.sampleRate;
     // What a test or a curious player can read of the sound: its state, the
     // frames mixed and their loudest sample.
-    Module.vindleSound = {state : context.state, frames : 0, peak : 0};
+    Module.vindleSound = {state: context.state, frames: 0, peak: 0};
     return outputs.length - 1;
 });
 // clang-format on
@@ -83,17 +83,13 @@ EM_JS(void, vindle_sound_connect, (int handle, void* owner, int bufferFrames), {
     };
     if (context.state === "running") _vindle_sound_state(owner, 1);
 });
-// clang-format on
 
-// clang-format off
 EM_JS(void, vindle_sound_resume, (int handle), {
     const out = Module.vindleOutputs[handle];
     if (out && out.context.state !== "running" && out.context.state !== "closed")
         out.context.resume().catch(function(e) { console.warn("the sound could not start:", e); });
 });
-// clang-format on
 
-// clang-format off
 EM_JS(void, vindle_sound_close, (int handle), {
     const out = Module.vindleOutputs[handle];
     if (!out) return;

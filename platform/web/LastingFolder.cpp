@@ -26,22 +26,18 @@ EM_JS(void, vindle_folder_open, (const char* path, void* ready, void* keepFailed
         _vindle_folder_ready(ready, user, 1);
         return;
     }
-    FS.syncfs(
-        true, function(error) {
-            if (error) console.error("the browser's storage could not be read:", error);
-            _vindle_folder_ready(ready, user, error ? 1 : 0);
-        });
+    FS.syncfs(true, function(error) {
+        if (error) console.error("the browser's storage could not be read:", error);
+        _vindle_folder_ready(ready, user, error ? 1 : 0);
+    });
 });
-// clang-format on
 
-// clang-format off
 EM_JS(void, vindle_folder_keep, (), {
-    FS.syncfs(
-        false, function(error) {
-            if (!error) return;
-            console.error("the browser's storage could not be written:", error);
-            if (Module.vindleKeepFailed) Module.vindleKeepFailed();
-        });
+    FS.syncfs(false, function(error) {
+        if (!error) return;
+        console.error("the browser's storage could not be written:", error);
+        if (Module.vindleKeepFailed) Module.vindleKeepFailed();
+    });
 });
 // clang-format on
 

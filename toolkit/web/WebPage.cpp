@@ -82,61 +82,53 @@ EMSCRIPTEN_KEEPALIVE void vindle_page_timer(Page* page) {
 // window so that the game hears them wherever the focus is on the page.
 // clang-format off
 EM_JS(void, vindle_page_install,
-      (Page * page, const char* canvasId, int width, int height, char* keyText, char* codeText,
-       int textBytes),
-      {
-          const canvas = document.getElementById(UTF8ToString(canvasId));
-          canvas.width = width;
-          canvas.height = height;
-          const p = Module.vindlePage = {
-              canvas : canvas,
-              context : canvas.getContext("2d", {alpha : false}),
-              image : null,
-              timer : 0,
-              listeners : []
-          };
-          function on(target, type, handler) {
-              target.addEventListener(type, handler);
-              p.listeners.push([ target, type, handler ]);
-          }
-          const ratio = function() {
-              return window.devicePixelRatio || 1;
-          };
-          on(
-              window, "keydown", function(e) {
-                  stringToUTF8(e.key || "", keyText, textBytes);
-                  stringToUTF8(e.code || "", codeText, textBytes);
-                  const caps = e.getModifierState && e.getModifierState("CapsLock");
-                  const flags = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
-                                (e.metaKey ? 8 : 0) | (caps ? 16 : 0);
-                  if (_vindle_page_key(page, flags)) e.preventDefault();
-              });
-          const pointer = function(kind) {
-              return function(e) {
-                  if (kind != 2 && e.button !== 0) return;
-                  const r = ratio();
-                  _vindle_page_pointer(page, kind, Math.floor(e.clientX * r),
-                                       Math.floor(e.clientY * r));
-              };
-          };
-          on(window, "mousedown", pointer(0));
-          on(window, "mouseup", pointer(1));
-          on(window, "mousemove", pointer(2));
-          on(
-              canvas, "contextmenu", function(e) { e.preventDefault(); });
-          const resized = function() {
-              const r = ratio();
-              _vindle_page_resize(page, Math.round(window.innerWidth * r),
-                                  Math.round(window.innerHeight * r));
-          };
-          on(window, "resize", resized);
-          on(
-              window, "focus", function() { _vindle_page_focus(page); });
-          resized();
-      });
-// clang-format on
+      (Page* page, const char* canvasId, int width, int height, char* keyText, char* codeText,
+       int textBytes), {
+    const canvas = document.getElementById(UTF8ToString(canvasId));
+    canvas.width = width;
+    canvas.height = height;
+    const p = Module.vindlePage = {
+        canvas: canvas,
+        context: canvas.getContext("2d", {alpha: false}),
+        image: null,
+        shown: false,
+        timer: 0,
+        listeners: []
+    };
+    function on(target, type, handler) {
+        target.addEventListener(type, handler);
+        p.listeners.push([target, type, handler]);
+    }
+    const ratio = function() { return window.devicePixelRatio || 1; };
+    on(window, "keydown", function(e) {
+        stringToUTF8(e.key || "", keyText, textBytes);
+        stringToUTF8(e.code || "", codeText, textBytes);
+        const caps = e.getModifierState && e.getModifierState("CapsLock");
+        const flags = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
+                      (e.metaKey ? 8 : 0) | (caps ? 16 : 0);
+        if (_vindle_page_key(page, flags)) e.preventDefault();
+    });
+    const pointer = function(kind) {
+        return function(e) {
+            if (kind !== 2 && e.button !== 0) return;
+            const r = ratio();
+            _vindle_page_pointer(page, kind, Math.floor(e.clientX * r), Math.floor(e.clientY * r));
+        };
+    };
+    on(window, "mousedown", pointer(0));
+    on(window, "mouseup", pointer(1));
+    on(window, "mousemove", pointer(2));
+    on(canvas, "contextmenu", function(e) { e.preventDefault(); });
+    const resized = function() {
+        const r = ratio();
+        _vindle_page_resize(page, Math.round(window.innerWidth * r),
+                            Math.round(window.innerHeight * r));
+    };
+    on(window, "resize", resized);
+    on(window, "focus", function() { _vindle_page_focus(page); });
+    resized();
+});
 
-// clang-format off
 EM_JS(void, vindle_page_place, (double x, double y, double w, double h, int crisp), {
     const s = Module.vindlePage.canvas.style;
     s.left = x + "px";
@@ -147,44 +139,37 @@ EM_JS(void, vindle_page_place, (double x, double y, double w, double h, int cris
     // down is smoothed rather than losing rows.
     s.imageRendering = crisp ? "pixelated" : "auto";
 });
-// clang-format on
 
-// clang-format off
-EM_JS(void, vindle_page_put, (const void* rgba, int width, int height, int x, int y, int w, int h),
-      {
-          const p = Module.vindlePage;
-          // A view of the frame in the program's memory, made again if the memory
-          // has grown (the old view is then empty).
-          if (!p.image || p.image.data.buffer !== HEAPU8.buffer ||
-                                                   p.image.data.byteOffset !== rgba) {
-              p.image = new ImageData(
-                  new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
-          }
-          p.context.putImageData(p.image, 0, 0, x, y, w, h);
-      });
-// clang-format on
-
-// clang-format off
-EM_JS(void, vindle_page_cursor, (int shape), {
-    Module.vindlePage.canvas.style.cursor = [ "default", "default", "crosshair", "pointer" ][shape];
+EM_JS(void, vindle_page_put, (const void* rgba, int width, int height, int x, int y, int w, int h), {
+    const p = Module.vindlePage;
+    // The first frame is marked on the page's timeline, from the start of
+    // its loading: what a player waits before seeing the game.
+    if (!p.shown) {
+        p.shown = true;
+        performance.mark("vindle-first-frame");
+    }
+    // A view of the frame in the program's memory, made again if the memory
+    // has grown (the old view is then empty).
+    if (!p.image || p.image.data.buffer !== HEAPU8.buffer || p.image.data.byteOffset !== rgba) {
+        p.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
+                                width, height);
+    }
+    p.context.putImageData(p.image, 0, 0, x, y, w, h);
 });
-// clang-format on
 
-// clang-format off
-EM_JS(void, vindle_page_wake, (Page * page, int ms), {
+EM_JS(void, vindle_page_cursor, (int shape), {
+    Module.vindlePage.canvas.style.cursor = ["default", "default", "crosshair", "pointer"][shape];
+});
+
+EM_JS(void, vindle_page_wake, (Page* page, int ms), {
     const p = Module.vindlePage;
     clearTimeout(p.timer);
-    p.timer = ms < 0 ? 0
-                     : setTimeout(
-                           function() {
-                               p.timer = 0;
-                               _vindle_page_timer(page);
-                           },
-                           ms);
+    p.timer = ms < 0 ? 0 : setTimeout(function() {
+        p.timer = 0;
+        _vindle_page_timer(page);
+    }, ms);
 });
-// clang-format on
 
-// clang-format off
 EM_JS(void, vindle_page_uninstall, (), {
     const p = Module.vindlePage;
     clearTimeout(p.timer);
