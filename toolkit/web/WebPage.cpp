@@ -89,7 +89,7 @@ EM_JS(void, vindle_page_install,
     canvas.height = height;
     const p = Module.vindlePage = {
         canvas: canvas,
-        context: canvas.getContext("2d", {alpha: false}),
+        context: canvas.getContext("2d", {alpha: false, desynchronized: true}),
         image: null,
         shown: false,
         timer: 0,
