@@ -44,14 +44,24 @@ def find_head(frame, pictures):
 
 
 def watch(browser, pictures, seconds):
-    """(page time in ms, head cell) pairs while the game runs."""
+    """(page time in ms, head cell) pairs while the game runs. A crash ends
+    the watch: the head then stands still through the death sequence, and a
+    fresh board puts it back at its start."""
     seen = []
     end = time.monotonic() + seconds
+    moved_at = None
     while time.monotonic() < end:
         now, frame = browser.timed_frame()
         cells = find_head(numpy.asarray(frame), pictures)
         if len(cells) != 1:
             return seen, "the head is %s" % ("gone" if not cells else "in %d places" % len(cells))
+        if not seen or cells[0] != seen[-1][1]:
+            moved_at = now
+        elif now - moved_at > 300:
+            # Still for three ticks: a crash. What came before it counts.
+            while len(seen) > 1 and seen[-1][1] == seen[-2][1]:
+                seen.pop()
+            return seen, "the head stopped (a crash)"
         seen.append((now, cells[0]))
     return seen, None
 

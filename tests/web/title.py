@@ -1,9 +1,11 @@
 """The title screen in the page: the same pixels as the headless renderer,
 centred and scaled as the viewport fits it, with the pointer's shapes.
 
-The playfield of the title screen draws at random, and the banner fruit
-move, so the comparison covers what the headless renderer itself shows
-the same in several different runs: the top bar and the two panels.
+The playfield of the title screen draws at random, the banner fruit move,
+and the high-score panel's white rank steps on every 200 ms, so the
+comparison covers what the headless renderer itself shows the same in runs
+from different seeds at every step of the rank: the top bar and the two
+panels.
 """
 import os
 import subprocess
@@ -24,7 +26,10 @@ HIGH_SCORE_PANEL = (448, 176, 284, 361)
 def headless_frames():
     frames = []
     with tempfile.TemporaryDirectory() as tmp:
-        for start, after in ((1000, 0), (123457, 1500), (98765, 3100), (5555, 777), (42, 6400)):
+        # Ten steps of the rank, each from a seed of its own, the prompt both
+        # shown and hidden.
+        runs = [(1000 + 7919 * k, 200 * k + 50) for k in range(10)] + [(42, 6400), (5555, 777)]
+        for start, after in runs:
             out = os.path.join(tmp, "%d.png" % start)
             subprocess.run([RENDER, out, str(start), str(after)], check=True)
             frames.append(numpy.asarray(Image.open(out).convert("RGB")))
