@@ -107,9 +107,7 @@ EM_JS(void, vindle_sound_close, (int handle), {
 namespace audio {
 
 WebAudio::WebAudio(int handle, int rate, int bufferFrames, MillisecondClock clock)
-    : MixingBackend(rate), handle_(handle), rate_(rate), clock_(std::move(clock)),
-      frames_(std::size_t(2 * bufferFrames)) {
-    silentSince_ = clock_();
+    : HeldBackend(rate, std::move(clock)), handle_(handle), frames_(std::size_t(2 * bufferFrames)) {
     vindle_sound_connect(handle_, this, bufferFrames);
 }
 
@@ -120,78 +118,29 @@ WebAudio::~WebAudio() {
 void WebAudio::close() {
     if (closed_) return;
     closed_ = true;
-    running_ = false;
+    setRunning(false);
     vindle_sound_close(handle_);
 }
 
 void WebAudio::start() {
-    if (!closed_ && !running_) vindle_sound_resume(handle_);
-}
-
-void WebAudio::catchUp() {
-    if (running_ || closed_) return;
-    const std::int64_t due = (clock_() - silentSince_) * rate_ / 1000;
-    if (due > skipped_) {
-        skip(due - skipped_);
-        skipped_ = due;
-    }
+    if (!closed_ && !running()) vindle_sound_resume(handle_);
 }
 
 void WebAudio::stateChanged(bool running) {
-    if (closed_ || running == running_) return;
-    if (running) {
-        catchUp();
-        running_ = true;
-        if (!everRan_) {
-            everRan_ = true;
-            if (onRunning) onRunning();
-        }
-    } else {
-        running_ = false;
-        silentSince_ = clock_();
-        skipped_ = 0;
+    if (closed_) return;
+    setRunning(running);
+    if (running && !everRan_) {
+        everRan_ = true;
+        if (onRunning) onRunning();
     }
 }
 
 const std::int16_t* WebAudio::mixFrames(int frames) {
     // The browser may ask before it says the output runs.
-    if (!running_) stateChanged(true);
+    if (!running()) stateChanged(true);
     const std::size_t n = std::min(frames_.size(), std::size_t(2 * std::max(frames, 0)));
     mix({frames_.data(), n});
     return frames_.data();
-}
-
-std::vector<VoiceId> WebAudio::loadBank(std::span<const Sound> sounds) {
-    catchUp();
-    return MixingBackend::loadBank(sounds);
-}
-VoiceId WebAudio::duplicate(VoiceId source) {
-    catchUp();
-    return MixingBackend::duplicate(source);
-}
-void WebAudio::release(VoiceId voice) {
-    catchUp();
-    MixingBackend::release(voice);
-}
-void WebAudio::replay(VoiceId voice) {
-    catchUp();
-    MixingBackend::replay(voice);
-}
-void WebAudio::play(VoiceId voice) {
-    catchUp();
-    MixingBackend::play(voice);
-}
-void WebAudio::stop(VoiceId voice) {
-    catchUp();
-    MixingBackend::stop(voice);
-}
-bool WebAudio::playing(VoiceId voice) {
-    catchUp();
-    return MixingBackend::playing(voice);
-}
-std::int64_t WebAudio::position(VoiceId voice) {
-    catchUp();
-    return MixingBackend::position(voice);
 }
 
 std::unique_ptr<WebAudio> openWebAudio(MillisecondClock clock, std::string& whyNot) {

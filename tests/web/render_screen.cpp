@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
         app.advance(std::atoll(argv[3]));
         tk::Canvas canvas;
         app.render(canvas);
-        std::vector<tk::Pixel> pixels(canvas.pixels(),
-                                      canvas.pixels() + std::size_t(canvas.width()) * canvas.height());
+        std::vector<tk::Pixel> pixels(
+            canvas.pixels(), canvas.pixels() + std::size_t(canvas.width()) * canvas.height());
         tk::Picture(canvas.width(), canvas.height(), std::move(pixels)).savePng(argv[1]);
         std::filesystem::remove_all(folder);
         return 0;
