@@ -1,7 +1,9 @@
-"""A whole game in the page to its end: four crashes, a name typed into the
-field and Enter. The table is then in the browser's storage as the same
-twenty CR LF lines the desktop writes, and after a reload the high-score
-list shows it, pixel for pixel as the headless renderer draws that table.
+"""A whole game in the page to its end: a table whose tenth score is below
+zero put in the browser's storage, four crashes, a name typed into the
+field and Enter. The storage then holds the table with the new entry at
+its rank, as the same twenty CR LF lines the desktop writes, and after a
+reload the high-score list shows it, pixel for pixel as the headless
+renderer draws that table.
 """
 import os
 import subprocess
@@ -31,6 +33,36 @@ open.onsuccess = () => {
   get.onerror = () => { db.close(); done(null); };
 };
 """
+
+
+WRITE_TABLE = """
+const bytes = arguments[0], done = arguments[arguments.length - 1];
+const open = indexedDB.open('/vindle4');
+open.onerror = () => done(false);
+open.onsuccess = () => {
+  const db = open.result;
+  const tx = db.transaction('FILE_DATA', 'readwrite');
+  tx.objectStore('FILE_DATA').put(
+      {timestamp: new Date(), mode: 0o100644, contents: new Uint8Array(bytes)},
+      '/vindle4/Vindle4.qwe');
+  tx.oncomplete = () => { db.close(); done(true); };
+  tx.onerror = () => { db.close(); done(false); };
+};
+"""
+OLD = list(zip((900, 800, 700, 600, 500, 400, 300, 200, 100, -1),
+               ("Ann", "Bo", "Cy", "Di", "Ed", "Flo", "Gus", "Hal", "Ivy", "Jo")))
+
+
+def list_line(score, name):
+    """A list line the way the game makes it."""
+    fill = ("p" if score >= 10000 else " p" if score >= 1000 else "  p" if score >= 100
+            else "   p" if score >= 10 else "    p")
+    return "%d%s   %s" % (score, fill, name)
+
+
+def table_bytes(entries):
+    lines = [str(s) for s, _ in entries] + [list_line(s, n) for s, n in entries]
+    return "".join(l + "\r\n" for l in lines).encode("cp1252")
 
 
 def field(browser):
@@ -82,8 +114,14 @@ def check_file(data):
     if rank is None:
         fail("no list line for %r: %r" % (NAME, names))
     score = int(lines[rank])
-    if not names[rank].startswith(str(score)):
-        fail("rank %d: the list line %r does not carry the score %d" % (rank + 1, names[rank], score))
+    # The new entry's score decides where it stands; even 0 beats -1, and
+    # the old tenth falls out.
+    expected = OLD[:9]
+    at = next((i for i, (s, _) in enumerate(expected) if score > s), len(expected))
+    expected = expected[:at] + [(score, NAME)] + expected[at:]
+    if data != table_bytes(expected):
+        fail("the stored table is not the old one with %r at rank %d: %r"
+             % (list_line(score, NAME), at + 1, data))
     print("stored at rank %d: %r" % (rank + 1, names[rank]))
 
 
@@ -91,7 +129,13 @@ def main():
     if not RENDER:
         fail("VINDLE_RENDER must name the render_screen program")
     with Browser() as browser:
+        # The page makes its storage; a table put there is read at the next load.
         browser.open()
+        if not browser.driver.execute_async_script(WRITE_TABLE, list(table_bytes(OLD))):
+            fail("the table could not be put into the browser's storage")
+        browser.driver.refresh()
+        browser.open()
+        check_list(browser, table_bytes(OLD), "the table put into the storage")
         if field(browser) != (192, 192, 192):
             fail("no closed name field on the title screen")
         play_to_the_end(browser)
@@ -106,20 +150,24 @@ def main():
 
         browser.driver.refresh()
         browser.open()
-        with tempfile.TemporaryDirectory() as tmp:
-            table = os.path.join(tmp, "Vindle4.qwe")
-            with open(table, "wb") as f:
-                f.write(data)
-            shot = os.path.join(tmp, "list.png")
-            subprocess.run([RENDER, shot, "1000", "0", table], check=True)
-            expected = numpy.asarray(Image.open(shot).convert("RGB"))
-        x, y, w, h = LIST
-        page = numpy.asarray(browser.frame())
-        differ = (page[y:y + h, x:x + w] != expected[y:y + h, x:x + w]).any(axis=2)
-        if differ.any():
-            fail("after the reload the list differs from the stored table's in %d pixels"
-                 % differ.sum())
-        print("after the reload the list shows the stored table")
+        check_list(browser, data, "the stored table after the reload")
+
+
+def check_list(browser, data, what):
+    """The page's high-score list is the headless renderer's for that table."""
+    with tempfile.TemporaryDirectory() as tmp:
+        table = os.path.join(tmp, "Vindle4.qwe")
+        with open(table, "wb") as f:
+            f.write(data)
+        shot = os.path.join(tmp, "list.png")
+        subprocess.run([RENDER, shot, "1000", "0", table], check=True)
+        expected = numpy.asarray(Image.open(shot).convert("RGB"))
+    x, y, w, h = LIST
+    page = numpy.asarray(browser.frame())
+    differ = (page[y:y + h, x:x + w] != expected[y:y + h, x:x + w]).any(axis=2)
+    if differ.any():
+        fail("the list is not %s: %d pixels differ" % (what, differ.sum()))
+    print("the list shows %s" % what)
 
 
 main()

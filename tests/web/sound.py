@@ -41,6 +41,16 @@ def main():
             fail("%d frames of the title music were mixed, all near silence (peak %d)"
                  % (frames, peak))
         print("after a click: %s, %d frames mixed, peak %d" % (state, frames, peak))
+        # No gaps: while the page is idle, Web Audio takes the mixer's sound
+        # at the output's own rate.
+        rate = browser.js("return Module.vindleOutputs[1].context.sampleRate")
+        f0, t0 = browser.js("return [Module.vindleSound.frames, performance.now()]")
+        time.sleep(3)
+        f1, t1 = browser.js("return [Module.vindleSound.frames, performance.now()]")
+        taken = (f1 - f0) / ((t1 - t0) / 1000)
+        if abs(taken - rate) > 0.08 * rate:
+            fail("Web Audio took %.0f frames a second from the mixer, not %d" % (taken, rate))
+        print("Web Audio took %.0f frames a second (output rate %d)" % (taken, rate))
 
     # A key is a gesture too.
     with Browser() as browser:
