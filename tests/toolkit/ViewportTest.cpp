@@ -17,6 +17,15 @@ namespace {
 
 constexpr int kW = 800, kH = 600;
 
+// A case's scale, place and size against the viewport made for it.
+template <class Case> void expectPlaced(const Viewport& v, const Case& c) {
+    EXPECT_DOUBLE_EQ(v.scale, c.scale);
+    EXPECT_EQ(v.x, c.x);
+    EXPECT_EQ(v.y, c.y);
+    EXPECT_EQ(v.width, c.width);
+    EXPECT_EQ(v.height, c.height);
+}
+
 TEST(Viewport, TheLargestWholeScaleThatFitsCentredOrScaledDownWhereNoneDoes) {
     struct Case {
         int outW, outH;
@@ -52,12 +61,7 @@ TEST(Viewport, TheLargestWholeScaleThatFitsCentredOrScaledDownWhereNoneDoes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.outW << " x " << c.outH);
-        const Viewport v = fitViewport(c.outW, c.outH, kW, kH);
-        EXPECT_DOUBLE_EQ(v.scale, c.scale);
-        EXPECT_EQ(v.x, c.x);
-        EXPECT_EQ(v.y, c.y);
-        EXPECT_EQ(v.width, c.width);
-        EXPECT_EQ(v.height, c.height);
+        expectPlaced(fitViewport(c.outW, c.outH, kW, kH), c);
     }
 }
 
@@ -78,12 +82,7 @@ TEST(Viewport, AnotherDesignFitsByItsOwnMeasure) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.designW << " x " << c.designH << " on " << c.outW << " x " << c.outH);
-        const Viewport v = fitViewport(c.outW, c.outH, c.designW, c.designH);
-        EXPECT_DOUBLE_EQ(v.scale, c.scale);
-        EXPECT_EQ(v.x, c.x);
-        EXPECT_EQ(v.y, c.y);
-        EXPECT_EQ(v.width, c.width);
-        EXPECT_EQ(v.height, c.height);
+        expectPlaced(fitViewport(c.outW, c.outH, c.designW, c.designH), c);
     }
 }
 
