@@ -16,6 +16,8 @@ constexpr int kKeyTextBytes = 64;
 
 // Pointer events as the page passes them on.
 enum class Pointer { Down = 0, Up = 1, Move = 2 };
+// The modifier bits of a key event as the page packs them.
+enum KeyFlag { Shift = 1, Ctrl = 2, Alt = 4, Meta = 8, CapsLock = 16 };
 
 class Page {
   public:
@@ -196,11 +198,11 @@ bool Page::key(int flags) {
     KeyEvent e;
     e.key = keyText;
     e.code = codeText;
-    e.shift = (flags & 1) != 0;
-    e.ctrl = (flags & 2) != 0;
-    e.alt = (flags & 4) != 0;
-    e.meta = (flags & 8) != 0;
-    e.capsLock = (flags & 16) != 0;
+    e.shift = (flags & KeyFlag::Shift) != 0;
+    e.ctrl = (flags & KeyFlag::Ctrl) != 0;
+    e.alt = (flags & KeyFlag::Alt) != 0;
+    e.meta = (flags & KeyFlag::Meta) != 0;
+    e.capsLock = (flags & KeyFlag::CapsLock) != 0;
     const Keystroke k = translateKey(e);
     if (onGesture_) onGesture_();
     if (k.vk != 0) app_.keyDown(k.vk, k.shift);
