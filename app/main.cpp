@@ -1,4 +1,5 @@
-// The entry: the application, the one window, the message loop.
+// The entry: the options, the application, the one window, the message loop.
+#include "app/CommandLine.h"
 #include "app/MainForm.h"
 #include "assets/Assets.h"
 #include "audio/SilentBackend.h"
@@ -9,13 +10,30 @@
 #include <cstdio>
 #include <exception>
 
-int main() {
+int main(int argc, char** argv) {
+    const cli::CommandLine cmd = cli::parse(argc, argv);
+    switch (cmd.action) {
+    case cli::Action::Help:
+        std::fputs(cli::usage().c_str(), stdout);
+        return cli::exitStatus(cmd.action);
+    case cli::Action::Version:
+        std::fputs(cli::version().c_str(), stdout);
+        return cli::exitStatus(cmd.action);
+    case cli::Action::Misuse:
+        std::fprintf(stderr, "vindle4: %s\n%s", cmd.error.c_str(), cli::usage().c_str());
+        return cli::exitStatus(cmd.action);
+    case cli::Action::Run:
+        break;
+    }
     try {
         tk::RealClock clock;
         tk::FontLibrary fonts{assets::find};
         tk::Application app(clock, fonts);
         app.title = "Vindle 4";
         app.programName = "vindle4";
+        // Without a display nothing else is started, the sound included.
+        tk::sdl::Display display(app.programName);
+        if (!display.ok()) return 1;
         std::string whyNot;
         std::shared_ptr<audio::Backend> out = audio::openSdlAudio(whyNot);
         if (!out) {
@@ -24,10 +42,12 @@ int main() {
                          whyNot.c_str());
             out = std::make_shared<audio::SilentBackend>([&clock] { return clock.nowMs(); });
         }
-        TMainForm form(app, out);
+        TMainForm form(app, out, cmd.dataDir.value_or("."));
         app.setMainForm(&form);
         app.dispatch([&] { form.FormCreate(); });
-        return tk::sdl::runWindow(app, form);
+        tk::sdl::WindowOptions window;
+        window.windowed = cmd.window;
+        return tk::sdl::runWindow(app, form, window);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vindle4: %s\n", e.what());
         return 1;

@@ -1,5 +1,6 @@
 #include "toolkit/sdl/SdlWindow.h"
 
+#include "toolkit/Viewport.h"
 #include "toolkit/sdl/SdlKeys.h"
 
 #include <SDL.h>
@@ -21,11 +22,68 @@ int pixelScaleFor(int screenW, int screenH, int designW, int designH) {
     return n >= 2 ? n : 1;
 }
 
+std::vector<std::string> driversThatShow(const std::vector<std::string>& available,
+                                         bool waylandReachable) {
+    std::vector<std::string> out;
+    for (const std::string& d : available) {
+        if (d == "offscreen" || d == "dummy") continue;
+        if (d == "wayland" && !waylandReachable) continue;
+        out.push_back(d);
+    }
+    return out;
+}
+
 namespace {
+
+// Starts SDL's video; false, after saying why, where there is no display to
+// show the window on. Each success is one more start to quit.
+bool startVideo(const std::string& programName) {
+    // Software frames straight to the window surface: no GL context.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // With neither DISPLAY nor WAYLAND_DISPLAY (over SSH, say) SDL would
+    // settle for its offscreen driver, and the game would run on where nobody
+    // sees it. Unless a driver is asked for by name, only those that show.
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!asked || !*asked) {
+        std::vector<std::string> available;
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+            if (const char* name = SDL_GetVideoDriver(i)) available.emplace_back(name);
+        auto set = [](const char* name) {
+            const char* v = SDL_getenv(name);
+            return v && *v;
+        };
+        const bool wayland =
+            set("WAYLAND_DISPLAY") || set("WAYLAND_SOCKET") || set("XDG_RUNTIME_DIR");
+        std::string tried;
+        for (const std::string& d : driversThatShow(available, wayland)) {
+            if (!tried.empty()) tried += ',';
+            tried += d;
+        }
+        bool started = false;
+        if (!tried.empty()) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, tried.c_str());
+            started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        }
+        if (!started)
+            std::fprintf(stderr,
+                         "%s: no display to open the window on (neither DISPLAY nor "
+                         "WAYLAND_DISPLAY names one that answers)\n",
+                         programName.c_str());
+        return started;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "%s: cannot start the display: %s\n", programName.c_str(),
+                     SDL_GetError());
+        return false;
+    }
+    return true;
+}
 
 class Window {
   public:
-    Window(Application& app, Form& form) : app_(app), form_(form) {}
+    Window(Application& app, Form& form, const WindowOptions& options)
+        : app_(app), form_(form), windowed_(options.windowed) {}
     ~Window() {
         app_.presenter = nullptr;
         for (SDL_Cursor* c : cursors_)
@@ -36,14 +94,22 @@ class Window {
 
     bool open() {
         const int dw = std::max(form_.designWidth, 1), dh = std::max(form_.designHeight, 1);
-        SDL_Rect b{0, 0, dw, dh};
-        if (SDL_GetDisplayBounds(0, &b) != 0) b = {0, 0, dw, dh};
-        scale_ = pixelScaleFor(b.w, b.h, form_.designWidth, form_.designHeight);
-        // No window frame; at the display's bounds rather than SDL's
-        // full-screen flag, which does not cover the screen without a
-        // window manager.
-        window_ = SDL_CreateWindow(app_.title.c_str(), b.x, b.y, b.w, b.h,
-                                   SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+        if (windowed_) {
+            // The window manager's frame and sizes; the game screen as it
+            // was designed at first.
+            window_ =
+                SDL_CreateWindow(app_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 dw, dh, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+        } else {
+            SDL_Rect b{0, 0, dw, dh};
+            if (SDL_GetDisplayBounds(0, &b) != 0) b = {0, 0, dw, dh};
+            scale_ = pixelScaleFor(b.w, b.h, form_.designWidth, form_.designHeight);
+            // No window frame; at the display's bounds rather than SDL's
+            // full-screen flag, which does not cover the screen without a
+            // window manager.
+            window_ = SDL_CreateWindow(app_.title.c_str(), b.x, b.y, b.w, b.h,
+                                       SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+        }
         if (!window_) {
             std::fprintf(stderr, "%s: cannot open the window: %s\n", app_.programName.c_str(),
                          SDL_GetError());
@@ -83,8 +149,15 @@ class Window {
     void syncSize() {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        scale_ = pixelScaleFor(w, h, form_.designWidth, form_.designHeight);
-        app_.resize(w / scale_, h / scale_);
+        if (windowed_) {
+            // The form keeps its design size; the window only places it.
+            view_ = fitViewport(w, h, form_.designWidth, form_.designHeight);
+            app_.resize(form_.designWidth, form_.designHeight);
+            wholeWindow_ = true;
+        } else {
+            scale_ = pixelScaleFor(w, h, form_.designWidth, form_.designHeight);
+            app_.resize(w / scale_, h / scale_);
+        }
         form_.markDirty();
     }
 
@@ -107,9 +180,62 @@ class Window {
         return true;
     }
 
+    // The frame of our own pixel layout, wrapping the canvas's pixels.
+    bool ensureFrame() {
+        if (!frame_ || frame_->w != canvas_.width() || frame_->h != canvas_.height() ||
+            frame_->pixels != canvas_.pixels()) {
+            if (frame_) SDL_FreeSurface(frame_);
+            frame_ = SDL_CreateRGBSurfaceWithFormatFrom(canvas_.pixels(), canvas_.width(),
+                                                        canvas_.height(), 32, canvas_.width() * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+            if (!frame_) return false;
+            SDL_SetSurfaceBlendMode(frame_, SDL_BLENDMODE_NONE);
+        }
+        return true;
+    }
+
+    // The ordinary window: the design-sized frame through the viewport. After
+    // a resize or an expose the margins are painted black and the whole window
+    // goes to the screen; otherwise only what changed.
+    void presentWindowed(SDL_Surface* target) {
+        const std::vector<Rect>& painted = app_.renderChanges(canvas_);
+        if (painted.empty() && !wholeWindow_) return;
+        if (!ensureFrame()) return;
+        rects_.clear();
+        if (wholeWindow_) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+        if (view_.scale >= 1) {
+            const int n = int(view_.scale);
+            for (const Rect& r : painted) {
+                SDL_Rect src{r.x, r.y, r.w, r.h};
+                SDL_Rect dst{view_.x + r.x * n, view_.y + r.y * n, r.w * n, r.h * n};
+                if (n == 1)
+                    SDL_BlitSurface(frame_, &src, target, &dst);
+                else
+                    SDL_BlitScaled(frame_, &src, target, &dst);
+                rects_.push_back(dst);
+            }
+        } else {
+            // Scaled down, a part of the frame would not land on the pixels
+            // the whole frame gives: the whole frame goes each time.
+            SDL_Rect dst{view_.x, view_.y, view_.width, view_.height};
+            SDL_BlitScaled(frame_, nullptr, target, &dst);
+            rects_.push_back(dst);
+        }
+        if (wholeWindow_) {
+            SDL_UpdateWindowSurface(window_);
+            wholeWindow_ = false;
+        } else if (!rects_.empty()) {
+            SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+        }
+    }
+
     void present() {
         SDL_Surface* target = SDL_GetWindowSurface(window_);
         if (!target) return;
+        if (windowed_) {
+            presentWindowed(target);
+            return;
+        }
         if (drawsInPlace(target)) {
             const std::vector<Rect>& painted = app_.renderChanges(canvas_);
             rects_.clear();
@@ -121,15 +247,7 @@ class Window {
         if (canvas_.wraps(static_cast<Pixel*>(target->pixels))) canvas_.resize(0, 0);
         const std::vector<Rect>& painted = app_.renderChanges(canvas_);
         if (painted.empty()) return;
-        if (!frame_ || frame_->w != canvas_.width() || frame_->h != canvas_.height() ||
-            frame_->pixels != canvas_.pixels()) {
-            if (frame_) SDL_FreeSurface(frame_);
-            frame_ = SDL_CreateRGBSurfaceWithFormatFrom(canvas_.pixels(), canvas_.width(),
-                                                        canvas_.height(), 32, canvas_.width() * 4,
-                                                        SDL_PIXELFORMAT_ARGB8888);
-            if (!frame_) return;
-            SDL_SetSurfaceBlendMode(frame_, SDL_BLENDMODE_NONE);
-        }
+        if (!ensureFrame()) return;
         // Only the rectangles that changed go to the screen.
         rects_.clear();
         for (const Rect& r : painted) {
@@ -144,8 +262,20 @@ class Window {
         SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
     }
 
+    // The form's pixel under a window pixel; false in the windowed margins,
+    // where a click meets no control.
+    bool toForm(int x, int y, Point& at) const {
+        if (!windowed_) {
+            at = {x / scale_, y / scale_};
+            return true;
+        }
+        at = view_.toDesign(x, y);
+        return at.x >= 0 && at.y >= 0 && at.x < form_.designWidth && at.y < form_.designHeight;
+    }
+
     void updateCursor(int x, int y) {
-        Cursor c = app_.cursorAt(x / scale_, y / scale_);
+        Point at;
+        Cursor c = toForm(x, y, at) ? app_.cursorAt(at.x, at.y) : Cursor::Arrow;
         if (c == shown_) return;
         shown_ = c;
         if (SDL_Cursor* sc = cursors_[int(c)]) SDL_SetCursor(sc);
@@ -166,14 +296,19 @@ class Window {
         case SDL_TEXTINPUT:
             app_.textInput(e.text.text);
             break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT)
-                app_.mouseDown(e.button.x / scale_, e.button.y / scale_);
+        case SDL_MOUSEBUTTONDOWN: {
+            Point at;
+            if (e.button.button == SDL_BUTTON_LEFT && toForm(e.button.x, e.button.y, at))
+                app_.mouseDown(at.x, at.y);
             break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT)
-                app_.mouseUp(e.button.x / scale_, e.button.y / scale_);
+        }
+        case SDL_MOUSEBUTTONUP: {
+            // A press that began on a control ends wherever the button is let go.
+            Point at;
+            toForm(e.button.x, e.button.y, at);
+            if (e.button.button == SDL_BUTTON_LEFT) app_.mouseUp(at.x, at.y);
             break;
+        }
         case SDL_MOUSEMOTION:
             updateCursor(e.motion.x, e.motion.y);
             break;
@@ -188,6 +323,7 @@ class Window {
             case SDL_WINDOWEVENT_EXPOSED:
                 // The window's pixels were lost: the canvas still has them.
                 form_.markDirty();
+                wholeWindow_ = windowed_;
                 break;
             default:
                 break;
@@ -236,6 +372,9 @@ class Window {
 
     Application& app_;
     Form& form_;
+    const bool windowed_;
+    Viewport view_;            // windowed: where the screen lies in the window
+    bool wholeWindow_ = false; // windowed: margins and all go out next
     SDL_Window* window_ = nullptr;
 #if VINDLE_HAVE_X11
     ::Display* xDisplay_ = nullptr;
@@ -250,18 +389,17 @@ class Window {
 
 } // namespace
 
-int runWindow(Application& app, Form& form) {
-    // Software frames straight to the window surface: no GL context.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "%s: cannot start the display: %s\n", app.programName.c_str(),
-                     SDL_GetError());
-        return 1;
-    }
+Display::Display(const std::string& programName) : ok_(startVideo(programName)) {}
+
+Display::~Display() {
+    if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int runWindow(Application& app, Form& form, const WindowOptions& options) {
+    if (!startVideo(app.programName)) return 1;
     int rc = 1;
     {
-        Window w(app, form);
+        Window w(app, form, options);
         if (w.open()) rc = w.run();
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
