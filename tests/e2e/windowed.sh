@@ -7,6 +7,10 @@
 # Big enough for the largest size below; no window manager is needed, the
 # window is moved and sized directly.
 start_xvfb 1800x1400
+# SDL sets the frame hint only where a window manager has made its atom
+# known; made known here, it is set on every window and can be read.
+xprop -root -f _MOTIF_WM_HINTS 32c -set _MOTIF_WM_HINTS 0 && xprop -root -remove _MOTIF_WM_HINTS ||
+    fail "cannot make the frame hint's atom known"
 
 (cd "$E2E_TMP" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$VINDLE4" --window) \
     >"$E2E_TMP/game.log" 2>&1 &
@@ -22,13 +26,11 @@ done
 
 geom=$(xdotool getwindowgeometry "$WINDOW")
 echo "$geom" | grep -q "Geometry: 800x600" || fail "the window is not 800 x 600 at first: $geom"
-# Decorated: no hint asks the window manager to leave the frame off.
-# Resizable: no largest size is set (SDL sets one equal to the smallest
-# for a window of fixed size).
+# Decorated: the hint asks the window manager for its frame (flags, then
+# functions, then decorations). Resizable: no largest size is set (SDL sets
+# one equal to the smallest for a window of fixed size).
 motif=$(xprop -id "$WINDOW" _MOTIF_WM_HINTS 2>&1)
-case "$motif" in
-*"0x2, 0x0, 0x0"*) fail "the window asks for no frame: $motif" ;;
-esac
+echo "$motif" | grep -q "= 0x2, 0x0, 0x1," || fail "the window asks for no frame: $motif"
 xprop -id "$WINDOW" WM_NORMAL_HINTS | grep -q "maximum size" && fail "the window has a fixed size"
 # The whole window on the screen, so that a shot of it holds all of it.
 xdotool windowmove "$WINDOW" 0 0
