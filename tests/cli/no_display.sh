@@ -25,7 +25,7 @@ fail() {
 start() {
     limit=$1
     shift
-    (cd "$TMP" && exec env -i PATH="$PATH" HOME="$TMP" "$@" "$VINDLE4") >"$TMP/out" 2>"$TMP/err" &
+    (cd "$TMP" && exec env -i PATH="$PATH" HOME="$TMP" LSAN_OPTIONS="${LSAN_OPTIONS:-}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" "$@" "$VINDLE4") >"$TMP/out" 2>"$TMP/err" &
     PID=$!
     RC=running
     for _ in $(seq 1 $((limit * 20))); do

@@ -76,25 +76,43 @@ CASES="800  600   1   0   0   800  600
 640  480   0.8 0   0   640  480
 700  400   0.6666666667 83 0 533 400"
 
+# layout: the screen where the case puts it. With CHECK=fail each check
+# that does not hold ends the test; otherwise the first returns false.
+check() {
+    if eval "$1"; then return 0; fi
+    [ "$CHECK" = fail ] && fail "$case_name: $2"
+    return 1
+}
+black() { [ "$(at "$1" "$2")" = "0,0,0" ]; }
+layout() {
+    check "xdotool getwindowgeometry $WINDOW | grep -q 'Geometry: ${W}x${H}'" \
+        "the window is not $W x $H" || return 1
+    check shows_title "no title screen where the screen should lie" || return 1
+    # The start strip's wood at both top corners of the screen, and black
+    # just outside them where there is a margin.
+    check "! black $((VX + 1)) $((VY + 1))" "no screen at its top-left" || return 1
+    check "! black $((VX + VW - 2)) $((VY + 1))" "no screen at its top-right" || return 1
+    if [ "$VX" -gt 0 ]; then
+        check "black $((VX - 1)) $((VY + 1))" "the left margin is not black" || return 1
+        check "black $((VX + VW)) $((VY + 1))" "the right margin is not black" || return 1
+        check "black 0 $((H / 2))" "the window's left edge is not black" || return 1
+        check "black $((W - 1)) $((H / 2))" "the window's right edge is not black" || return 1
+    fi
+    if [ "$VY" -gt 0 ]; then
+        check "black $((VX + VW / 2)) $((VY - 1))" "the top margin is not black" || return 1
+        check "black $((W / 2)) $((H - 1))" "the bottom margin is not black" || return 1
+    fi
+}
+
 echo "$CASES" | while read -r W H S VX VY VW VH; do
     [ "$W" = 800 ] || xdotool windowsize "$WINDOW" "$W" "$H"
     case_name="$W x $H"
-    wait_for shows_title "$case_name: no title screen where the screen should lie"
-    geom=$(xdotool getwindowgeometry "$WINDOW")
-    echo "$geom" | grep -q "Geometry: ${W}x${H}" || fail "$case_name: the window is $geom"
-    # The start strip's wood at both top corners of the screen, and black
-    # just outside them where there is a margin.
-    [ "$(at $((VX + 1)) $((VY + 1)))" != "0,0,0" ] || fail "$case_name: no screen at its top-left"
-    [ "$(at $((VX + VW - 2)) $((VY + 1)))" != "0,0,0" ] || fail "$case_name: no screen at its top-right"
-    if [ "$VX" -gt 0 ]; then
-        [ "$(at $((VX - 1)) $((VY + 1)))" = "0,0,0" ] || fail "$case_name: the left margin is not black"
-        [ "$(at $((VX + VW)) $((VY + 1)))" = "0,0,0" ] || fail "$case_name: the right margin is not black"
-        [ "$(at 0 $((H / 2)))" = "0,0,0" ] || fail "$case_name: the window's left edge is not black"
-        [ "$(at $((W - 1)) $((H / 2)))" = "0,0,0" ] || fail "$case_name: the window's right edge is not black"
-    fi
+    # Until the frame of the new size has come, the old one may show.
+    CHECK=probe
+    wait_for layout "$case_name: the screen is not where it belongs"
+    CHECK=fail
+    layout
     if [ "$VY" -gt 0 ]; then
-        [ "$(at $((VX + VW / 2)) $((VY - 1)))" = "0,0,0" ] || fail "$case_name: the top margin is not black"
-        [ "$(at $((W / 2)) $((H - 1)))" = "0,0,0" ] || fail "$case_name: the bottom margin is not black"
         # A click in the margin above "F1 Red Vindle" starts no game.
         xdotool mousemove --window "$WINDOW" $((VX + 60 * ${S%.*})) $((VY / 2)) click 1
         sleep 0.3
