@@ -47,12 +47,12 @@ int main(int argc, char** argv) {
                 std::error_code ignored;
                 const std::filesystem::path here = std::filesystem::current_path(ignored);
                 noDataFolder = data.error + ". The high scores are kept in " + here.string() + ".";
-                std::fprintf(stderr, "vindle4: %s\n", noDataFolder.c_str());
             }
         }
         TMainForm form(app, out, scoreDir);
         app.setMainForm(&form);
         app.dispatch([&] { form.FormCreate(); });
+        // The message box says it on standard error too.
         if (!noDataFolder.empty()) app.showMessage(noDataFolder);
         return tk::sdl::runWindow(app, form);
     } catch (const std::exception& e) {
