@@ -34,7 +34,8 @@ CommandLine parse(const std::vector<std::string_view>& args) {
         const std::string_view name = a.substr(0, eq);
         const bool hasValue = eq != std::string_view::npos;
         const std::string_view value = hasValue ? a.substr(eq + 1) : std::string_view();
-        if (name == "--help" || name == "--version" || name == "--window") {
+        if (name == "--help" || name == "--version" || name == "--window" ||
+            name == "--desktop") {
             if (hasValue) return misuse("option '" + std::string(name) + "' takes no argument");
             if (name == "--help") {
                 c.action = Action::Help;
@@ -44,7 +45,10 @@ CommandLine parse(const std::vector<std::string_view>& args) {
                 c.action = Action::Version;
                 return c;
             }
-            c.window = true;
+            if (name == "--window")
+                c.window = true;
+            else
+                c.desktop = true;
         } else if (name == "--data-dir") {
             std::string_view dir;
             if (hasValue) {
@@ -76,6 +80,8 @@ std::string usage() {
            "  --window          play in an ordinary window instead of covering the screen\n"
            "  --data-dir=DIR    keep the high-score table Vindle4.qwe in DIR\n"
            "                    (by default the folder the game is started from)\n"
+           "  --desktop         keep the table in the desktop's data folder,\n"
+           "                    $XDG_DATA_HOME/vindle4 (the menu entry starts the game so)\n"
            "  --help            show this help and exit\n"
            "  --version         show the version and exit\n"
            "\n"

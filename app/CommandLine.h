@@ -18,6 +18,7 @@ enum class Action {
 struct CommandLine {
     Action action = Action::Run;
     bool window = false;                // an ordinary window instead of covering the display
+    bool desktop = false;               // started from the menu: the desktop's data folder
     std::optional<std::string> dataDir; // the high-score table's folder, when one is named
     std::string error;                  // with Misuse: one line, without the program's name
 };

@@ -4,11 +4,14 @@
 #include "assets/Assets.h"
 #include "audio/SilentBackend.h"
 #include "audio/sdl/SdlAudio.h"
+#include "platform/DataFolder.h"
 #include "toolkit/Application.h"
 #include "toolkit/sdl/SdlWindow.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
 
 int main(int argc, char** argv) {
     const cli::CommandLine cmd = cli::parse(argc, argv);
@@ -42,9 +45,29 @@ int main(int argc, char** argv) {
                          whyNot.c_str());
             out = std::make_shared<audio::SilentBackend>([&clock] { return clock.nowMs(); });
         }
-        TMainForm form(app, out, cmd.dataDir.value_or("."));
+        // Started from the menu (the desktop entry passes --desktop), the table
+        // lives in the desktop's data folder; started by hand, in the current
+        // one; --data-dir names a folder outright.
+        std::filesystem::path scoreDir = cmd.dataDir.value_or(".");
+        std::string noDataFolder;
+        if (cmd.desktop && !cmd.dataDir) {
+            platform::DataFolder data = platform::makeDataFolder(std::getenv("XDG_DATA_HOME"),
+                                                                 std::getenv("HOME"), "vindle4");
+            if (data) {
+                scoreDir = data.folder;
+            } else {
+                // Scores still go somewhere the player is told of: the folder the
+                // game was started in, as when started by hand.
+                std::error_code ignored;
+                const std::filesystem::path here = std::filesystem::current_path(ignored);
+                noDataFolder = data.error + ". The high scores are kept in " + here.string() + ".";
+            }
+        }
+        TMainForm form(app, out, scoreDir);
         app.setMainForm(&form);
         app.dispatch([&] { form.FormCreate(); });
+        // The message box says it on standard error too.
+        if (!noDataFolder.empty()) app.showMessage(noDataFolder);
         tk::sdl::WindowOptions window;
         window.windowed = cmd.window;
         return tk::sdl::runWindow(app, form, window);
