@@ -4,9 +4,9 @@
 #include "toolkit/Control.h"
 #include "toolkit/Font.h"
 #include "toolkit/Keys.h"
+#include "toolkit/MessageBox.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -64,11 +64,11 @@ class Application {
     // The modal message box: drawn over the form; keys and clicks go to it
     // until it is dismissed, while timers go on.
     void showMessage(std::string text);
-    bool messageShowing() const { return !messages_.empty(); }
-    const std::string& currentMessage() const { return messages_.front(); }
-    void dismissMessage();
+    bool messageShowing() const { return messageBox_.visible(); }
+    const std::string& currentMessage() const { return messageBox_.current(); }
+    void dismissMessage() { messageBox_.dismiss(); }
     // Every message shown since start (for tests and the log).
-    const std::vector<std::string>& messageLog() const { return messageLog_; }
+    const std::vector<std::string>& messageLog() const { return messageBox_.log(); }
 
     bool terminated() const { return terminated_; }
     void terminate() { terminated_ = true; }
@@ -88,9 +88,6 @@ class Application {
     std::function<void()> presenter;
 
   private:
-    Rect messageBoxRect() const;
-    Rect messageButtonRect() const;
-    void paintMessageBox(PaintContext& pc);
     void paintRegion(Canvas& canvas, const Rect& region);
     std::vector<Rect> painted_;
 
@@ -98,9 +95,7 @@ class Application {
     FontLibrary& fonts_;
     Form* form_ = nullptr;
     std::vector<Timer*> timers_;
-    std::deque<std::string> messages_;
-    std::vector<std::string> messageLog_;
-    bool messageDirty_ = false;
+    MessageBox messageBox_;
     bool terminated_ = false;
     Control* pressed_ = nullptr;
 };
