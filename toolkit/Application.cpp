@@ -50,33 +50,30 @@ void Application::textInput(std::string_view text) {
 
 namespace {
 
-Control* hit(Control* c, int x, int y) {
-    // x, y relative to c's parent.
-    if (!c->visible()) return nullptr;
-    Rect r{c->left(), c->top(), c->width(), c->height()};
-    if (!r.contains(x, y)) return nullptr;
-    int lx = x - c->left(), ly = y - c->top();
-    const auto& ch = c->children();
-    // Topmost first: windowed controls in reverse, then the others.
-    for (int pass = 0; pass < 2; ++pass)
-        for (auto it = ch.rbegin(); it != ch.rend(); ++it) {
-            if ((*it)->windowed() != (pass == 0)) continue;
-            if (Control* h = hit(*it, lx, ly)) return h;
-        }
-    return c;
+// The topmost visible control under x, y of parent's rectangle: one of its
+// children, one inside them, or nullptr.
+Control* hitInside(const Control& parent, int x, int y) {
+    Control* found = nullptr;
+    forEachInDrawOrder(
+        parent,
+        [&](Control* c) {
+            if (!c->visible()) return true;
+            Rect r{c->left(), c->top(), c->width(), c->height()};
+            if (!r.contains(x, y)) return true;
+            Control* inner = hitInside(*c, x - c->left(), y - c->top());
+            found = inner ? inner : c;
+            return false;
+        },
+        DrawWalk::FrontToBack);
+    return found;
 }
 
 } // namespace
 
 Control* Application::controlAt(int x, int y) const {
     if (!form_) return nullptr;
-    const auto& ch = form_->children();
-    for (int pass = 0; pass < 2; ++pass)
-        for (auto it = ch.rbegin(); it != ch.rend(); ++it) {
-            if ((*it)->windowed() != (pass == 0)) continue;
-            if (Control* h = hit(*it, x, y)) return h;
-        }
-    return form_;
+    Control* c = hitInside(*form_, x, y);
+    return c ? c : form_;
 }
 
 Cursor Application::cursorAt(int x, int y) const {
@@ -199,6 +196,13 @@ void Application::showMessage(std::string text) {
 
 namespace {
 
+void paintTree(Control* c, PaintContext& pc, int ox, int oy, const Rect& clip);
+
+// The children of c, whose rectangle on the canvas is r, within clip.
+void paintChildren(const Control& c, PaintContext& pc, const Rect& r, const Rect& clip) {
+    forEachInDrawOrder(c, [&](Control* child) { paintTree(child, pc, r.x, r.y, clip); });
+}
+
 void paintTree(Control* c, PaintContext& pc, int ox, int oy, const Rect& clip) {
     if (!c->visible()) return;
     Rect r{ox + c->left(), oy + c->top(), c->width(), c->height()};
@@ -206,10 +210,7 @@ void paintTree(Control* c, PaintContext& pc, int ox, int oy, const Rect& clip) {
     if (cl.empty()) return;
     pc.canvas.setClip(cl);
     c->paint(pc, r);
-    // Pictures and labels first, then windowed controls, each in list order.
-    for (int pass = 0; pass < 2; ++pass)
-        for (Control* ch : c->children())
-            if (ch->windowed() == (pass == 1)) paintTree(ch, pc, r.x, r.y, cl);
+    paintChildren(*c, pc, r, cl);
 }
 
 } // namespace
@@ -225,9 +226,7 @@ void Application::paintRegion(Canvas& canvas, const Rect& region) {
     if (clip.empty()) return;
     pc.canvas.setClip(clip);
     form_->paint(pc, all);
-    for (int pass = 0; pass < 2; ++pass)
-        for (Control* ch : form_->children())
-            if (ch->windowed() == (pass == 1)) paintTree(ch, pc, 0, 0, clip);
+    paintChildren(*form_, pc, all, clip);
     canvas.setClip(all);
 }
 
