@@ -26,7 +26,6 @@ int main() {
         }
         TMainForm form(app, out);
         app.setMainForm(&form);
-        app.dispatch([&] { form.FormCreate(); });
         return tk::sdl::runWindow(app, form);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vindle4: %s\n", e.what());

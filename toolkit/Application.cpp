@@ -27,6 +27,26 @@ void Application::dispatch(const std::function<void()>& handler) {
     }
 }
 
+// ---- start-up ------------------------------------------------------------
+
+void Application::start(const std::function<Size()>& showWindow) {
+    if (!form_) throw std::logic_error("start needs a main form");
+    dispatch([&] { form_->onCreate(); });
+    const Size size = showWindow();
+    dispatch([&] { form_->onShow(); });
+    // The first size is news to the form even where it happens to match
+    // what the form was made with.
+    form_->setWidth(size.width);
+    form_->setHeight(size.height);
+    form_->markDirty();
+    dispatch([&] { form_->onResize(); });
+    activate();
+}
+
+void Application::start(int width, int height) {
+    start([width, height] { return Size{width, height}; });
+}
+
 // ---- input ---------------------------------------------------------------
 
 void Application::keyDown(int vk, ShiftState shift) {

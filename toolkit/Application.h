@@ -17,6 +17,11 @@ namespace tk {
 class Form;
 class Timer;
 
+// A window's client area, in form pixels.
+struct Size {
+    int width = 0, height = 0;
+};
+
 // One thread, one event at a time: input first, then due timers in the
 // order of their deadlines. Every handler runs to its end; an exception
 // that escapes one is shown in the message box and the game goes on.
@@ -33,6 +38,14 @@ class Application {
 
     void setMainForm(Form* f) { form_ = f; }
     Form* mainForm() const { return form_; }
+
+    // Brings the main form up as its window opens: create, show, the first
+    // size, activate, in this order, each as one event (the next still runs
+    // when one fails). showWindow runs between create and show: the backend
+    // makes its window visible there and gives its size.
+    void start(const std::function<Size()>& showWindow);
+    // The same for a window whose size is known beforehand.
+    void start(int width, int height);
 
     // Input, in form coordinates.
     void keyDown(int vk, ShiftState shift = {});

@@ -184,10 +184,12 @@ namespace tk::web {
 namespace {
 
 void Page::open(const char* canvasId) {
-    vindle_page_install(this, canvasId, designW_, designH_, keyText, codeText, kKeyTextBytes);
-    app_.dispatch([&] { form_.onShow(); });
-    app_.resize(designW_, designH_);
-    app_.activate();
+    // The form is created before the page holds it; the canvas keeps the
+    // design size, whatever the page's.
+    app_.start([&] {
+        vindle_page_install(this, canvasId, designW_, designH_, keyText, codeText, kKeyTextBytes);
+        return Size{designW_, designH_};
+    });
     // A handler that must be seen before it goes on shows the frame at once.
     app_.presenter = [this] { present(); };
     settle();
