@@ -22,7 +22,7 @@ enum KeyFlag { Shift = 1, Ctrl = 2, Alt = 4, Meta = 8, CapsLock = 16 };
 class Page {
   public:
     Page(Application& app, Form& form, std::function<void()> onGesture, std::function<void()> onEnd)
-        : app_(app), form_(form), onGesture_(std::move(onGesture)), onEnd_(std::move(onEnd)),
+        : app_(app), onGesture_(std::move(onGesture)), onEnd_(std::move(onEnd)),
           designW_(std::max(form.designWidth, 1)), designH_(std::max(form.designHeight, 1)),
           canvas_(designW_, designH_), rgba_(std::size_t(designW_) * designH_) {}
 
@@ -46,7 +46,6 @@ class Page {
     void updateCursor(int x, int y);
 
     Application& app_;
-    Form& form_;
     std::function<void()> onGesture_, onEnd_;
     int designW_, designH_;
     Canvas canvas_;
