@@ -65,7 +65,6 @@ int main(int argc, char** argv) {
         }
         TMainForm form(app, out, scoreDir);
         app.setMainForm(&form);
-        app.dispatch([&] { form.FormCreate(); });
         // The message box says it on standard error too.
         if (!noDataFolder.empty()) app.showMessage(noDataFolder);
         tk::sdl::WindowOptions window;

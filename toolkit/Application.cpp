@@ -12,7 +12,8 @@
 
 namespace tk {
 
-Application::Application(Clock& clock, FontLibrary& fonts) : clock_(clock), fonts_(fonts) {}
+Application::Application(Clock& clock, FontLibrary& fonts)
+    : clock_(clock), fonts_(fonts), messageBox_(fonts, title) {}
 
 Application::~Application() = default;
 
@@ -26,12 +27,32 @@ void Application::dispatch(const std::function<void()>& handler) {
     }
 }
 
+// ---- start-up ------------------------------------------------------------
+
+void Application::start(const std::function<Size()>& showWindow) {
+    if (!form_) throw std::logic_error("start needs a main form");
+    dispatch([&] { form_->onCreate(); });
+    const Size size = showWindow();
+    dispatch([&] { form_->onShow(); });
+    // The first size is news to the form even where it happens to match
+    // what the form was made with.
+    form_->setWidth(size.width);
+    form_->setHeight(size.height);
+    form_->markDirty();
+    dispatch([&] { form_->onResize(); });
+    activate();
+}
+
+void Application::start(int width, int height) {
+    start([width, height] { return Size{width, height}; });
+}
+
 // ---- input ---------------------------------------------------------------
 
 void Application::keyDown(int vk, ShiftState shift) {
     if (!form_ || terminated_) return;
     if (messageShowing()) {
-        if (vk == vk::Return || vk == vk::Space || vk == vk::Escape) dismissMessage();
+        messageBox_.keyDown(vk);
         return;
     }
     // The key goes to the control that has the focus when it is pressed.
@@ -49,33 +70,30 @@ void Application::textInput(std::string_view text) {
 
 namespace {
 
-Control* hit(Control* c, int x, int y) {
-    // x, y relative to c's parent.
-    if (!c->visible()) return nullptr;
-    Rect r{c->left(), c->top(), c->width(), c->height()};
-    if (!r.contains(x, y)) return nullptr;
-    int lx = x - c->left(), ly = y - c->top();
-    const auto& ch = c->children();
-    // Topmost first: windowed controls in reverse, then the others.
-    for (int pass = 0; pass < 2; ++pass)
-        for (auto it = ch.rbegin(); it != ch.rend(); ++it) {
-            if ((*it)->windowed() != (pass == 0)) continue;
-            if (Control* h = hit(*it, lx, ly)) return h;
-        }
-    return c;
+// The topmost visible control under x, y of parent's rectangle: one of its
+// children, one inside them, or nullptr.
+Control* hitInside(const Control& parent, int x, int y) {
+    Control* found = nullptr;
+    forEachInDrawOrder(
+        parent,
+        [&](Control* c) {
+            if (!c->visible()) return true;
+            Rect r{c->left(), c->top(), c->width(), c->height()};
+            if (!r.contains(x, y)) return true;
+            Control* inner = hitInside(*c, x - c->left(), y - c->top());
+            found = inner ? inner : c;
+            return false;
+        },
+        DrawWalk::FrontToBack);
+    return found;
 }
 
 } // namespace
 
 Control* Application::controlAt(int x, int y) const {
     if (!form_) return nullptr;
-    const auto& ch = form_->children();
-    for (int pass = 0; pass < 2; ++pass)
-        for (auto it = ch.rbegin(); it != ch.rend(); ++it) {
-            if ((*it)->windowed() != (pass == 0)) continue;
-            if (Control* h = hit(*it, x, y)) return h;
-        }
-    return form_;
+    Control* c = hitInside(*form_, x, y);
+    return c ? c : form_;
 }
 
 Cursor Application::cursorAt(int x, int y) const {
@@ -97,7 +115,8 @@ void Application::mouseDown(int x, int y) {
 void Application::mouseUp(int x, int y) {
     if (!form_ || terminated_) return;
     if (messageShowing()) {
-        if (messageButtonRect().contains(x, y)) dismissMessage();
+        messageBox_.place(form_->width(), form_->height());
+        messageBox_.mouseUp(x, y);
         pressed_ = nullptr;
         return;
     }
@@ -190,83 +209,19 @@ void Application::showMessage(std::string text) {
         std::fprintf(stderr, "%s\n", text.c_str());
     else
         std::fprintf(stderr, "%s: %s\n", programName.c_str(), text.c_str());
-    messageLog_.push_back(text);
-    messages_.push_back(std::move(text));
-    messageDirty_ = true;
-}
-
-void Application::dismissMessage() {
-    if (!messages_.empty()) messages_.pop_front();
-    messageDirty_ = true;
-}
-
-namespace {
-
-// A message is one line of text or several, split at line ends.
-std::vector<std::string_view> messageLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    for (;;) {
-        const auto end = text.find('\n');
-        lines.push_back(text.substr(0, end));
-        if (end == std::string_view::npos) return lines;
-        text.remove_prefix(end + 1);
-    }
-}
-
-} // namespace
-
-Rect Application::messageBoxRect() const {
-    int fw = form_ ? form_->width() : 0, fh = form_ ? form_->height() : 0;
-    std::string_view text = messages_.empty() ? std::string_view() : messages_.front();
-    int tw = 0;
-    const auto lines = messageLines(text);
-    for (std::string_view line : lines) tw = std::max(tw, fonts_.measure(FontSpec{}, line).width);
-    int w = std::clamp(tw + 48, 240, std::max(240, fw - 20));
-    int h = 110 + (static_cast<int>(lines.size()) - 1) * fonts_.measure(FontSpec{}, "").height;
-    return {(fw - w) / 2, (fh - h) / 2, w, h};
-}
-
-Rect Application::messageButtonRect() const {
-    Rect b = messageBoxRect();
-    return {b.x + (b.w - 75) / 2, b.y + b.h - 36, 75, 25};
-}
-
-void Application::paintMessageBox(PaintContext& pc) {
-    Canvas& c = pc.canvas;
-    Rect b = messageBoxRect();
-    c.setClip({0, 0, c.width(), c.height()});
-    c.fill(b, colors::face);
-    c.bevel(b, true);
-    Rect titleBar{b.x + 2, b.y + 2, b.w - 4, 18};
-    c.fill(titleBar, Color{0, 0, 128});
-    FontSpec bold{Face::Sans, 11, true, false};
-    c.drawMask(fonts_.render(bold, title.empty() ? "Error" : title), titleBar.x + 4, titleBar.y + 2,
-               colors::white);
-    Rect textArea{b.x + 8, b.y + 24, b.w - 16, b.h - 64};
-    c.setClip(textArea);
-    const int lineHeight = fonts_.measure(FontSpec{}, "").height;
-    int y = b.y + 40;
-    for (std::string_view line : messageLines(messages_.front())) {
-        Picture t = fonts_.render(FontSpec{}, line);
-        c.drawMask(t, b.x + (b.w - t.width()) / 2, y, colors::text);
-        y += lineHeight;
-    }
-    c.setClip({0, 0, c.width(), c.height()});
-    Rect btn = messageButtonRect();
-    c.fill(btn, colors::face);
-    c.hline(btn.x, btn.y, btn.w, colors::black);
-    c.hline(btn.x, btn.y + btn.h - 1, btn.w, colors::black);
-    c.vline(btn.x, btn.y, btn.h, colors::black);
-    c.vline(btn.x + btn.w - 1, btn.y, btn.h, colors::black);
-    c.bevel({btn.x + 1, btn.y + 1, btn.w - 2, btn.h - 2}, true);
-    Picture ok = fonts_.render(FontSpec{}, "OK");
-    c.drawMask(ok, btn.x + (btn.w - ok.width()) / 2, btn.y + (btn.h - ok.height()) / 2,
-               colors::text);
+    messageBox_.add(std::move(text));
 }
 
 // ---- painting ------------------------------------------------------------
 
 namespace {
+
+void paintTree(Control* c, PaintContext& pc, int ox, int oy, const Rect& clip);
+
+// The children of c, whose rectangle on the canvas is r, within clip.
+void paintChildren(const Control& c, PaintContext& pc, const Rect& r, const Rect& clip) {
+    forEachInDrawOrder(c, [&](Control* child) { paintTree(child, pc, r.x, r.y, clip); });
+}
 
 void paintTree(Control* c, PaintContext& pc, int ox, int oy, const Rect& clip) {
     if (!c->visible()) return;
@@ -275,16 +230,13 @@ void paintTree(Control* c, PaintContext& pc, int ox, int oy, const Rect& clip) {
     if (cl.empty()) return;
     pc.canvas.setClip(cl);
     c->paint(pc, r);
-    // Pictures and labels first, then windowed controls, each in list order.
-    for (int pass = 0; pass < 2; ++pass)
-        for (Control* ch : c->children())
-            if (ch->windowed() == (pass == 1)) paintTree(ch, pc, r.x, r.y, cl);
+    paintChildren(*c, pc, r, cl);
 }
 
 } // namespace
 
 bool Application::needsRedraw() const {
-    return messageDirty_ || (form_ && form_->dirty());
+    return messageBox_.changed() || (form_ && form_->dirty());
 }
 
 void Application::paintRegion(Canvas& canvas, const Rect& region) {
@@ -294,9 +246,7 @@ void Application::paintRegion(Canvas& canvas, const Rect& region) {
     if (clip.empty()) return;
     pc.canvas.setClip(clip);
     form_->paint(pc, all);
-    for (int pass = 0; pass < 2; ++pass)
-        for (Control* ch : form_->children())
-            if (ch->windowed() == (pass == 1)) paintTree(ch, pc, 0, 0, clip);
+    paintChildren(*form_, pc, all, clip);
     canvas.setClip(all);
 }
 
@@ -308,17 +258,18 @@ void Application::render(Canvas& canvas) {
     paintRegion(canvas, all);
     if (messageShowing()) {
         PaintContext pc{canvas, fonts_};
-        paintMessageBox(pc);
+        messageBox_.place(form_->width(), form_->height());
+        messageBox_.paint(pc, messageBox_.screenRect());
     }
     canvas.setClip(all);
     form_->clearDirty();
-    messageDirty_ = false;
+    messageBox_.painted();
 }
 
 const std::vector<Rect>& Application::renderChanges(Canvas& canvas) {
     painted_.clear();
     if (!form_) return painted_;
-    const bool full = messageDirty_ || messageShowing() || form_->fullyDirty() ||
+    const bool full = messageBox_.changed() || messageShowing() || form_->fullyDirty() ||
                       canvas.width() != form_->width() || canvas.height() != form_->height();
     if (full) {
         render(canvas);

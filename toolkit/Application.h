@@ -4,9 +4,9 @@
 #include "toolkit/Control.h"
 #include "toolkit/Font.h"
 #include "toolkit/Keys.h"
+#include "toolkit/MessageBox.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,6 +16,11 @@ namespace tk {
 
 class Form;
 class Timer;
+
+// A window's client area, in form pixels.
+struct Size {
+    int width = 0, height = 0;
+};
 
 // One thread, one event at a time: input first, then due timers in the
 // order of their deadlines. Every handler runs to its end; an exception
@@ -33,6 +38,14 @@ class Application {
 
     void setMainForm(Form* f) { form_ = f; }
     Form* mainForm() const { return form_; }
+
+    // Brings the main form up as its window opens: create, show, the first
+    // size, activate, in this order, each as one event (the next still runs
+    // when one fails). showWindow runs between create and show: the backend
+    // makes its window visible there and gives its size.
+    void start(const std::function<Size()>& showWindow);
+    // The same for a window whose size is known beforehand.
+    void start(int width, int height);
 
     // Input, in form coordinates.
     void keyDown(int vk, ShiftState shift = {});
@@ -64,11 +77,11 @@ class Application {
     // The modal message box: drawn over the form; keys and clicks go to it
     // until it is dismissed, while timers go on.
     void showMessage(std::string text);
-    bool messageShowing() const { return !messages_.empty(); }
-    const std::string& currentMessage() const { return messages_.front(); }
-    void dismissMessage();
+    bool messageShowing() const { return messageBox_.visible(); }
+    const std::string& currentMessage() const { return messageBox_.current(); }
+    void dismissMessage() { messageBox_.dismiss(); }
     // Every message shown since start (for tests and the log).
-    const std::vector<std::string>& messageLog() const { return messageLog_; }
+    const std::vector<std::string>& messageLog() const { return messageBox_.log(); }
 
     bool terminated() const { return terminated_; }
     void terminate() { terminated_ = true; }
@@ -88,9 +101,6 @@ class Application {
     std::function<void()> presenter;
 
   private:
-    Rect messageBoxRect() const;
-    Rect messageButtonRect() const;
-    void paintMessageBox(PaintContext& pc);
     void paintRegion(Canvas& canvas, const Rect& region);
     std::vector<Rect> painted_;
 
@@ -98,9 +108,7 @@ class Application {
     FontLibrary& fonts_;
     Form* form_ = nullptr;
     std::vector<Timer*> timers_;
-    std::deque<std::string> messages_;
-    std::vector<std::string> messageLog_;
-    bool messageDirty_ = false;
+    MessageBox messageBox_;
     bool terminated_ = false;
     Control* pressed_ = nullptr;
 };

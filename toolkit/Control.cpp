@@ -120,17 +120,20 @@ void Control::setEnabled(bool v) {
 
 std::vector<const Control*> Control::drawOrder() const {
     std::vector<const Control*> out;
-    for (const Control* c : children_)
-        if (!c->windowed()) out.push_back(c);
-    for (const Control* c : children_)
-        if (c->windowed()) out.push_back(c);
+    out.reserve(children_.size());
+    forEachInDrawOrder(*this, [&](const Control* c) { out.push_back(c); });
     return out;
 }
 
 int Control::drawIndex() const {
     if (!parent_) return 0;
-    auto order = parent_->drawOrder();
-    return int(std::find(order.begin(), order.end(), this) - order.begin());
+    int index = 0;
+    forEachInDrawOrder(*parent_, [&](const Control* c) {
+        if (c == this) return false;
+        ++index;
+        return true;
+    });
+    return index;
 }
 
 void Control::bringToFront() {

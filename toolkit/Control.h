@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace tk {
@@ -72,6 +73,7 @@ class Control {
     void bringToFront();
     // Index in the parent's draw order (pictures and labels first).
     int drawIndex() const;
+    // The children in draw order (see forEachInDrawOrder).
     std::vector<const Control*> drawOrder() const;
 
     // Visible, with every ancestor visible.
@@ -95,5 +97,33 @@ class Control {
   protected:
     Form* formCache_ = nullptr;
 };
+
+enum class DrawWalk {
+    BackToFront, // the order of painting
+    FrontToBack, // the order of looking a point up: topmost first
+};
+
+// Visits the children of parent in the order they are drawn: pictures and
+// labels first, then windowed controls, each group in list order; or the
+// other way round. A visit that returns a bool ends the walk with false.
+template <class Visit>
+void forEachInDrawOrder(const Control& parent, Visit&& visit,
+                        DrawWalk walk = DrawWalk::BackToFront) {
+    const auto& children = parent.children();
+    const std::size_t n = children.size();
+    const bool backToFront = walk == DrawWalk::BackToFront;
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool windowedPass = (pass == 1) == backToFront;
+        for (std::size_t k = 0; k < n; ++k) {
+            Control* c = children[backToFront ? k : n - 1 - k];
+            if (c->windowed() != windowedPass) continue;
+            if constexpr (std::is_same_v<std::invoke_result_t<Visit&, Control*>, bool>) {
+                if (!visit(c)) return;
+            } else {
+                visit(c);
+            }
+        }
+    }
+}
 
 } // namespace tk

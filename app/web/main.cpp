@@ -84,7 +84,6 @@ void start(void* user, int storageFailed) {
         }
         game->form.emplace(app, out);
         app.setMainForm(&*game->form);
-        app.dispatch([game] { game->form->FormCreate(); });
         if (storageFailed)
             app.showMessage("This browser keeps no files for this page.\n"
                             "The high-score table lasts only until the page is closed.");

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+
 namespace {
 
 constexpr tk::Color red{255, 0, 0}, blue{0, 0, 255}, key{181, 206, 214}, moss{10, 80, 20};
@@ -110,6 +113,62 @@ TEST(Drawing, WindowedControlsDrawOverPicturesAndBringToFrontReorders) {
     EXPECT_EQ(r.at(10 + 31, 20 + 31), tk::colors::white);
     EXPECT_LT(b.drawIndex(), a.drawIndex());
     EXPECT_LT(a.drawIndex(), over.drawIndex());
+}
+
+TEST(Drawing, APointFindsTheControlDrawnTopmostThere) {
+    Rig r;
+    // Listed: panel, a, b, hidden; drawn: a, b, hidden, then the panel.
+    tk::Panel panel{"panel"};
+    tk::Image a{"a"}, b{"b"}, hidden{"hidden"}, inner{"inner"};
+    for (tk::Control* c : std::initializer_list<tk::Control*>{&panel, &a, &b, &hidden})
+        c->setParent(&r.field);
+    inner.setParent(&panel);
+    a.setBounds(0, 0, 20, 20);
+    b.setBounds(10, 0, 20, 20);
+    hidden.setBounds(0, 0, 40, 40);
+    hidden.hide();
+    panel.setBounds(25, 0, 20, 20);
+    inner.setBounds(5, 5, 5, 5);
+    struct Case {
+        int x, y; // in the field
+        const tk::Control* found;
+    };
+    const Case cases[] = {
+        {5, 5, &a},         // a alone
+        {15, 5, &b},        // b is later in the list than a
+        {27, 5, &panel},    // the panel is windowed, over b
+        {31, 6, &inner},    // inside the panel
+        {35, 35, &r.field}, // only the hidden picture lies there
+        {-5, 5, &r.form},   // outside the field
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(r.app.controlAt(10 + c.x, 20 + c.y), c.found) << c.x << "," << c.y;
+    b.bringToFront();
+    a.bringToFront();
+    EXPECT_EQ(r.app.controlAt(10 + 15, 20 + 5), &a);
+}
+
+TEST(Drawing, TheWalkInDrawOrderGoesEitherWayAndStopsWhenAsked) {
+    Rig r;
+    tk::Panel p1{"p1"}, p2{"p2"};
+    tk::Image i1{"i1"}, i2{"i2"};
+    for (tk::Control* c : std::initializer_list<tk::Control*>{&p1, &i1, &p2, &i2})
+        c->setParent(&r.field);
+    auto walk = [&](tk::DrawWalk w, const std::string& stopAt) {
+        std::string seen;
+        tk::forEachInDrawOrder(
+            r.field,
+            [&](tk::Control* c) {
+                seen += c->name() + " ";
+                return c->name() != stopAt;
+            },
+            w);
+        return seen;
+    };
+    EXPECT_EQ(walk(tk::DrawWalk::BackToFront, ""), "sprite i1 i2 p1 p2 ");
+    EXPECT_EQ(walk(tk::DrawWalk::FrontToBack, ""), "p2 p1 i2 i1 sprite ");
+    EXPECT_EQ(walk(tk::DrawWalk::FrontToBack, "p1"), "p2 p1 ");
+    EXPECT_EQ(walk(tk::DrawWalk::BackToFront, "i2"), "sprite i1 i2 ");
 }
 
 TEST(Drawing, ACopiedPictureKeepsTheLookWhenTheSourceSpriteChanges) {

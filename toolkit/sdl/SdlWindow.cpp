@@ -133,12 +133,14 @@ class Window {
         if (SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11)
             xDisplay_ = wm.info.x11.display;
 #endif
-        SDL_ShowWindow(window_);
-        SDL_RaiseWindow(window_);
-        SDL_SetWindowInputFocus(window_);
-        app_.dispatch([&] { form_.onShow(); });
-        syncSize();
-        app_.activate();
+        // The form is created while its window is still hidden, and shown,
+        // sized and activated once the window is up.
+        app_.start([this] {
+            SDL_ShowWindow(window_);
+            SDL_RaiseWindow(window_);
+            SDL_SetWindowInputFocus(window_);
+            return clientSize();
+        });
         SDL_StartTextInput();
         // A handler that must be seen before it goes on (the high-score
         // list before its file is written) shows the frame at once.
@@ -146,18 +148,23 @@ class Window {
         return true;
     }
 
-    void syncSize() {
+    // The window's size in form pixels, at the scale it takes.
+    Size clientSize() {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
         if (windowed_) {
             // The form keeps its design size; the window only places it.
             view_ = fitViewport(w, h, form_.designWidth, form_.designHeight);
-            app_.resize(form_.designWidth, form_.designHeight);
             wholeWindow_ = true;
-        } else {
-            scale_ = pixelScaleFor(w, h, form_.designWidth, form_.designHeight);
-            app_.resize(w / scale_, h / scale_);
+            return {form_.designWidth, form_.designHeight};
         }
+        scale_ = pixelScaleFor(w, h, form_.designWidth, form_.designHeight);
+        return {w / scale_, h / scale_};
+    }
+
+    void syncSize() {
+        const Size s = clientSize();
+        app_.resize(s.width, s.height);
         form_.markDirty();
     }
 

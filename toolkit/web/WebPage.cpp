@@ -22,7 +22,7 @@ enum KeyFlag { Shift = 1, Ctrl = 2, Alt = 4, Meta = 8, CapsLock = 16 };
 class Page {
   public:
     Page(Application& app, Form& form, std::function<void()> onGesture, std::function<void()> onEnd)
-        : app_(app), form_(form), onGesture_(std::move(onGesture)), onEnd_(std::move(onEnd)),
+        : app_(app), onGesture_(std::move(onGesture)), onEnd_(std::move(onEnd)),
           designW_(std::max(form.designWidth, 1)), designH_(std::max(form.designHeight, 1)),
           canvas_(designW_, designH_), rgba_(std::size_t(designW_) * designH_) {}
 
@@ -46,7 +46,6 @@ class Page {
     void updateCursor(int x, int y);
 
     Application& app_;
-    Form& form_;
     std::function<void()> onGesture_, onEnd_;
     int designW_, designH_;
     Canvas canvas_;
@@ -184,10 +183,12 @@ namespace tk::web {
 namespace {
 
 void Page::open(const char* canvasId) {
-    vindle_page_install(this, canvasId, designW_, designH_, keyText, codeText, kKeyTextBytes);
-    app_.dispatch([&] { form_.onShow(); });
-    app_.resize(designW_, designH_);
-    app_.activate();
+    // The form is created before the page holds it; the canvas keeps the
+    // design size, whatever the page's.
+    app_.start([&] {
+        vindle_page_install(this, canvasId, designW_, designH_, keyText, codeText, kKeyTextBytes);
+        return Size{designW_, designH_};
+    });
     // A handler that must be seen before it goes on shows the frame at once.
     app_.presenter = [this] { present(); };
     settle();

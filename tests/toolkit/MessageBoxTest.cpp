@@ -1,0 +1,135 @@
+// The message box: its place and size, its button, the messages waiting
+// their turn, and the form drawn again once it has gone.
+#include "assets/Assets.h"
+#include "toolkit/Application.h"
+#include "toolkit/Form.h"
+#include "toolkit/Panel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr tk::Color navy{0, 0, 128}, moss{10, 80, 20};
+
+struct Rig {
+    tk::ManualClock clock{0};
+    tk::FontLibrary fonts{assets::find};
+    tk::Application app{clock, fonts};
+    tk::Form form{app, "form"};
+    tk::Panel field{"field"};
+    tk::Canvas canvas;
+    Rig(int w, int h) {
+        app.title = "Vindle 4";
+        app.setMainForm(&form);
+        form.setBounds(0, 0, w, h);
+        field.setParent(&form);
+        field.setBounds(0, 0, w, h);
+        field.color = moss;
+    }
+    tk::Color at(int x, int y) const { return tk::Color::fromPixel(canvas.at(x, y)); }
+};
+
+TEST(MessageBox, TheBoxIsCentredSizedByItsTextAndClosedByItsButton) {
+    struct Case {
+        const char* what;
+        int formW, formH;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a short line takes the narrowest box", 800, 600, "Short."},
+        {"a long line widens it", 800, 600, "Cannot write Vindle4.qwe: no space left on the disk"},
+        {"a line longer than the form is cut at its sides", 400, 300, std::string(200, 'W')},
+        {"each line after the first makes it taller", 800, 600, "One\nTwo\nThree"},
+        {"an odd width leaves the extra pixel on the right", 801, 601, "Short."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig r(c.formW, c.formH);
+        r.app.showMessage(c.text);
+        int textW = 0, lines = 1;
+        for (std::size_t from = 0;;) {
+            const std::size_t end = c.text.find('\n', from);
+            textW = std::max(
+                textW, r.fonts.measure(tk::FontSpec{}, c.text.substr(from, end - from)).width);
+            if (end == std::string::npos) break;
+            from = end + 1;
+            ++lines;
+        }
+        const int lineH = r.fonts.measure(tk::FontSpec{}, "").height;
+        const int w = std::clamp(textW + 48, 240, std::max(240, c.formW - 20));
+        const int h = 110 + (lines - 1) * lineH;
+        const int x = (c.formW - w) / 2, y = (c.formH - h) / 2;
+        const int bx = x + (w - 75) / 2, by = y + h - 36;
+
+        r.app.render(r.canvas);
+        // The form shows round the box and not inside it.
+        EXPECT_EQ(r.at(x - 1, y + h / 2), moss);
+        EXPECT_EQ(r.at(x + w, y + h / 2), moss);
+        EXPECT_EQ(r.at(x + w / 2, y - 1), moss);
+        EXPECT_EQ(r.at(x + w / 2, y + h), moss);
+        EXPECT_NE(r.at(x + 4, y + h - 4), moss);
+        // The title bar, two pixels in from the frame and 18 high.
+        EXPECT_EQ(r.at(x + 2, y + 2), navy);
+        EXPECT_EQ(r.at(x + w - 3, y + 19), navy);
+        EXPECT_NE(r.at(x + 2, y + 20), navy);
+        EXPECT_NE(r.at(x + 1, y + 2), navy);
+        // The button's black frame.
+        EXPECT_EQ(r.at(bx, by), tk::colors::black);
+        EXPECT_EQ(r.at(bx + 74, by + 24), tk::colors::black);
+        EXPECT_NE(r.at(bx - 1, by), tk::colors::black);
+
+        // A click beside the button, or on the box, leaves the message.
+        r.app.click(bx - 1, by + 12);
+        r.app.click(bx + 37, by - 1);
+        r.app.click(x + w / 2, y + 10);
+        EXPECT_TRUE(r.app.messageShowing());
+        // A click on the button's last pixel closes it.
+        r.app.click(bx + 74, by + 24);
+        EXPECT_FALSE(r.app.messageShowing());
+    }
+}
+
+TEST(MessageBox, OnlyEnterSpaceAndEscapeCloseIt) {
+    for (int vk : {tk::vk::Return, tk::vk::Space, tk::vk::Escape}) {
+        Rig r(800, 600);
+        r.app.showMessage("Cannot write the file.");
+        for (int other : {tk::vk::Left, tk::vk::letter('O'), tk::vk::F1, tk::vk::Back})
+            r.app.keyDown(other);
+        EXPECT_TRUE(r.app.messageShowing()) << "key " << vk;
+        r.app.keyDown(vk);
+        EXPECT_FALSE(r.app.messageShowing()) << "key " << vk;
+    }
+}
+
+TEST(MessageBox, MessagesWaitTheirTurnAndTheFormIsDrawnAgainWhenTheLastGoes) {
+    Rig r(400, 300);
+    tk::Canvas clean;
+    r.app.render(clean);
+    r.app.renderChanges(r.canvas);
+    r.app.showMessage("First");
+    r.app.showMessage("Second\nin two lines");
+    EXPECT_TRUE(r.app.needsRedraw());
+    EXPECT_EQ(r.app.renderChanges(r.canvas).size(), 1u); // all of it, box and all
+    EXPECT_EQ(r.app.currentMessage(), "First");
+    EXPECT_EQ(r.at(200, 150), tk::colors::face);
+
+    r.app.keyDown(tk::vk::Return);
+    ASSERT_TRUE(r.app.messageShowing());
+    EXPECT_EQ(r.app.currentMessage(), "Second\nin two lines");
+    EXPECT_TRUE(r.app.needsRedraw());
+
+    r.app.dismissMessage();
+    EXPECT_FALSE(r.app.messageShowing());
+    ASSERT_TRUE(r.app.needsRedraw());
+    r.app.renderChanges(r.canvas);
+    EXPECT_FALSE(r.app.needsRedraw());
+    for (int y = 0; y < clean.height(); ++y)
+        for (int x = 0; x < clean.width(); ++x)
+            ASSERT_EQ(r.canvas.at(x, y), clean.at(x, y)) << x << "," << y;
+    EXPECT_EQ(r.app.messageLog(), (std::vector<std::string>{"First", "Second\nin two lines"}));
+}
+
+} // namespace
