@@ -1,5 +1,7 @@
 // The screen: every control of the window, where it stands and how it looks.
-#include "app/MainForm.h"
+#include "screen/Controls.h"
+
+namespace screen {
 
 namespace {
 
@@ -21,7 +23,7 @@ std::string numbered(const char* prefix, int k) {
 
 } // namespace
 
-template <class T> T* TMainForm::make(const std::string& name, tk::Control* parent) {
+template <class T> T* Controls::make(const std::string& name, tk::Control* parent) {
     auto c = std::make_unique<T>(name);
     T* raw = c.get();
     owned_.push_back(std::move(c));
@@ -29,7 +31,7 @@ template <class T> T* TMainForm::make(const std::string& name, tk::Control* pare
     return raw;
 }
 
-template <class T> T* TMainForm::make(const char* name, tk::Control* parent) {
+template <class T> T* Controls::make(const char* name, tk::Control* parent) {
     return make<T>(std::string(name), parent);
 }
 
@@ -55,13 +57,14 @@ void labelLook(tk::Label* l, int x, int y, int w, int h, std::string_view captio
 
 } // namespace
 
-void TMainForm::buildLayout() {
-    caption = "Vindle 4";
-    color = colors::black;
-    setBounds(0, 0, 792, 566);
+void Controls::build(tk::Form& form, const PictureSet& pictures) {
+    auto pic = [&](Pic p) -> const tk::Picture& { return pictures[p]; };
+    form.caption = "Vindle 4";
+    form.color = colors::black;
+    form.setBounds(0, 0, 792, 566);
 
     // ---- the game screen ----
-    Panelspel = make<tk::Panel>("Panelspel", this);
+    Panelspel = make<tk::Panel>("Panelspel", &form);
     panelLook(Panelspel, 0, 0, 800, 600, colors::black, Bevel::None);
     Panelspel->setCursor(Cursor::Arrow);
     PanelBana = make<tk::Panel>("PanelBana", Panelspel);
@@ -86,22 +89,20 @@ void TMainForm::buildLayout() {
         tk::Image*& image;
         const char* name;
         int left, width;
-        void (TMainForm::*command)();
     };
     Area areas[] = {
-        {Imageredworm, "Imageredworm", 0, 145, &TMainForm::RedWorm1Click},
-        {Image163, "Image163", 155, 152, &TMainForm::BlueWorm1Click},
-        {Imagefruitworm, "Imagefruitworm", 315, 155, &TMainForm::FruitWorm1Click},
-        {Imagetwoplayers, "Imagetwoplayers", 478, 150, &TMainForm::Twoplayer1Click},
-        {Imagehelp, "Imagehelp", 632, 80, &TMainForm::ImagehelpClick},
-        {Image164, "Image164", 719, 73, &TMainForm::Quit1Click},
+        {Imageredworm, "Imageredworm", 0, 145},
+        {Image163, "Image163", 155, 152},
+        {Imagefruitworm, "Imagefruitworm", 315, 155},
+        {Imagetwoplayers, "Imagetwoplayers", 478, 150},
+        {Imagehelp, "Imagehelp", 632, 80},
+        {Image164, "Image164", 719, 73},
     };
     for (Area& a : areas) {
         a.image = make<tk::Image>(a.name, PanelKnappar);
         a.image->setBounds(a.left, 0, a.width, 18);
         a.image->setTransparent(true);
         a.image->setCursor(Cursor::Hand);
-        a.image->onClick = [this, cmd = a.command] { (this->*cmd)(); };
     }
 
     // ---- the top bar ----
@@ -230,7 +231,6 @@ void TMainForm::buildLayout() {
     Buttonhelp->setBounds(71, 80, 75, 25);
     Buttonhelp->caption = "Close";
     Buttonhelp->font = kWindowFont;
-    Buttonhelp->onClick = [this] { ButtonhelpClick(); };
 
     // ---- the about panel ----
     PanelOm->setCursor(Cursor::Arrow);
@@ -297,7 +297,8 @@ void TMainForm::buildLayout() {
     HighText->setBounds(48, 320, 193, 21);
     HighText->font = kWindowFont;
     HighText->setEnabled(false);
-    HighText->onKeyDown = [this](int key) { HighTextKeyDown(key); };
     Panel10 = make<tk::Panel>("Panel10", HighPanel);
     panelLook(Panel10, 14, 291, 255, 3, colors::face, Bevel::Lowered);
 }
+
+} // namespace screen
