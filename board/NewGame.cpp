@@ -5,6 +5,8 @@
 
 using namespace world;
 
+using sound::Sound;
+
 namespace board {
 using screen::Pic;
 
@@ -26,8 +28,8 @@ void Twoplayer1Click(game::Context& g) {
 }
 
 void NewGame(game::Context& g) {
-    g.Sounds.stop(9);
-    g.Sounds.replay(8);
+    g.Sounds.stop(Sound::sunfun);
+    g.Sounds.replay(Sound::Masken);
     g.S.Paus->hide();
     g.S.Tio->hide();
     g.S.PanelLiv->show();
@@ -40,7 +42,7 @@ void NewGame(game::Context& g) {
     g.S.PoangText->setCaption("0");
     SetupBoard(g);
     g.T.MainTimer.setEnabled(true);
-    g.Sounds.replay(4);
+    g.Sounds.replay(Sound::Bikebell);
     g.S.PanelOm->hide();
     g.S.HighPanel->hide();
     g.T.HighScoreTimer.setEnabled(false);

@@ -7,6 +7,8 @@
 
 using namespace world;
 
+using sound::Sound;
+
 namespace commands {
 
 // Quitting closes the window at once; nothing is saved.
@@ -74,7 +76,7 @@ void TurnPlayer1(game::Context& g, std::int32_t dir) {
     // Any direction is taken, the opposite one too; it steers at the next tick.
     g.W.Direction1 = dir;
     g.W.Worm1[0].Sprite->setPicture(g.headPicture(dir, g.W.GameMode == gmBlueWorm, false));
-    g.Sounds.replay(5);
+    g.Sounds.replay(Sound::tick);
 }
 
 void TurnPlayer2(game::Context& g, std::int32_t dir) {
@@ -82,7 +84,7 @@ void TurnPlayer2(game::Context& g, std::int32_t dir) {
     // Outside two-player mode that sprite is a slot of worm 1.
     if (g.W.GameMode == gmTwoPlayer)
         g.W.Worm2[0].Sprite->setPicture(g.headPicture(dir, true, false));
-    g.Sounds.replay(5);
+    g.Sounds.replay(Sound::tick);
 }
 
 void TogglePause(game::Context& g) {

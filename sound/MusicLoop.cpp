@@ -13,7 +13,7 @@ void DGCAudio1Initialize(game::Context& g) {
     // are silent, and the other copies are still made.
     for (audio::SoundBuffer& c : g.Sounds.SoundCopies) {
         try {
-            c = g.Sounds.device().buffer(7).duplicate();
+            c = g.Sounds.buffer(Sound::Slurp).duplicate();
         } catch (const std::exception&) {
             c = audio::SoundBuffer();
         }
@@ -21,9 +21,9 @@ void DGCAudio1Initialize(game::Context& g) {
 }
 
 void TimermusikTimer(game::Context& g) {
-    if (g.S.HighPanel->visible()) g.Sounds.play(9);
+    if (g.S.HighPanel->visible()) g.Sounds.play(Sound::sunfun);
     if (!g.T.HighScoreTimer.enabled()) {
-        g.Sounds.stop(9);
+        g.Sounds.stop(Sound::sunfun);
         g.T.Timermusik.setEnabled(false);
     }
 }

@@ -5,6 +5,8 @@
 
 using namespace world;
 
+using sound::Sound;
+
 namespace tick {
 
 namespace {
@@ -17,22 +19,22 @@ void BodyCollisionTests(game::Context& g, int k) {
     const tk::Image& head1 = *g.W.Worm1[0].Sprite;
     const tk::Image& body1 = *g.W.Worm1[k].Sprite;
     if (body1.visible() && meet(body1, head1)) {
-        g.Sounds.replay(6);
+        g.Sounds.replay(Sound::Die_a);
         g.F.Crashed = true;
     }
     if (g.W.GameMode != gmTwoPlayer || k >= 50) return;
     const tk::Image& head2 = *g.W.Worm2[0].Sprite;
     const tk::Image& body2 = *g.W.Worm2[k].Sprite;
     if (body1.visible() && body2.visible() && meet(body2, head1)) {
-        g.Sounds.replay(6);
+        g.Sounds.replay(Sound::Die_a);
         g.F.Crashed = true;
     }
     if (body2.visible() && meet(body2, head2)) {
-        g.Sounds.replay(6);
+        g.Sounds.replay(Sound::Die_a);
         g.F.Crashed = true;
     }
     if (body1.visible() && body2.visible() && meet(body1, head2)) {
-        g.Sounds.replay(6);
+        g.Sounds.replay(Sound::Die_a);
         g.F.Crashed = true;
     }
 }
@@ -41,7 +43,7 @@ void Player1ObstacleTest(game::Context& g, int j) {
     const tk::Image& o = *g.W.Obstacles[j].Sprite;
     const tk::Image& head = *g.W.Worm1[0].Sprite;
     if (o.visible() && head.visible() && meet(o, head)) {
-        g.Sounds.replay(1);
+        g.Sounds.replay(Sound::Hit_i);
         g.F.Crashed = true;
     }
 }
@@ -50,7 +52,7 @@ void Player2ObstacleTest(game::Context& g, int j) {
     const tk::Image& o = *g.W.Obstacles[j].Sprite;
     const tk::Image& head = *g.W.Worm2[0].Sprite;
     if (o.visible() && head.visible() && meet(o, head)) {
-        g.Sounds.replay(1);
+        g.Sounds.replay(Sound::Hit_i);
         g.F.Crashed = true;
     }
 }

@@ -9,6 +9,8 @@
 
 using namespace world;
 
+using sound::Sound;
+
 namespace tick {
 
 namespace {
@@ -68,19 +70,19 @@ void LoseLifeOrEndGame(game::Context& g) {
     g.W.Worm2[1].Sprite->hide();
     g.T.MainTimer.setEnabled(false);
     g.T.GameOverTimer.setEnabled(true);
-    g.Sounds.replay(3);
+    g.Sounds.replay(Sound::Speed_re);
     g.S.HighText->setText("");
     g.S.HighText->setEnabled(false);
     g.F.SavePending = false;
     if (g.W.Score > g.HighScores.scores[9]) {
         g.S.HighText->setEnabled(true);
-        g.Sounds.stop(8);
-        g.Sounds.replay(9);
+        g.Sounds.stop(Sound::Masken);
+        g.Sounds.replay(Sound::sunfun);
         g.form.setFocus(g.S.HighText);
         g.S.HighText->setText("");
     } else {
-        g.Sounds.replay(9);
-        g.Sounds.stop(8);
+        g.Sounds.replay(Sound::sunfun);
+        g.Sounds.stop(Sound::Masken);
     }
 }
 
@@ -92,7 +94,7 @@ void CompleteLevel(game::Context& g) {
     g.S.PoangText->setCaption(Decimal(g.W.Score).text);
     if (g.W.Lives < 4) ++g.W.Lives;
     board::SetupBoard(g);
-    g.Sounds.replay(4);
+    g.Sounds.replay(Sound::Bikebell);
 }
 
 void UpdateLevelLabel(game::Context& g) {

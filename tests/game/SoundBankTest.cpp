@@ -184,7 +184,7 @@ TEST(SoundBank, LoadingTheWindowMakesTenSlurpCopiesOnceAndTheSecondAssignmentReb
         EXPECT_EQ(g.sounds()[k], "play Slurp#" + std::to_string(k));
     }
     // The rebuilt bank plays too, beside all ten copies.
-    g.form.Sounds.replay(1);
+    g.form.Sounds.replay(sound::Sound::Hit_i);
     EXPECT_TRUE(g.form.Sounds.device().buffer(1).playing());
     EXPECT_FALSE(g.form.Sounds.device().buffer(7).playing());
 }
@@ -255,7 +255,7 @@ TEST(SoundBank, AFailedSecondAssignmentKeepsTheFirstBuffersAndStartUpGoesOn) {
     EXPECT_TRUE(g.app.messageLog().empty());
     // The buffers made while the window loaded play every sound.
     for (int n : {1, 3, 4, 5, 6, 8, 9}) {
-        f.Sounds.replay(n);
+        f.Sounds.replay(sound::Sound(n));
         EXPECT_TRUE(f.Sounds.device().buffer(n).playing()) << n;
     }
     f.Sounds.playCopy(0);
