@@ -16,59 +16,42 @@ void Quit1Click(game::Context& g) {
     g.form.close();
 }
 
+namespace {
+
+// The key table: each key the window answers and what it does. Letters come
+// as their key codes, so Shift and Caps Lock change nothing.
+struct KeyCommand {
+    int key;
+    void (*command)(game::Context&);
+};
+constexpr KeyCommand kKeyTable[] = {
+    {tk::vk::Escape, [](game::Context& g) { Quit1Click(g); }},
+    {tk::vk::F6, [](game::Context& g) { Quit1Click(g); }},
+    {tk::vk::F1, [](game::Context& g) { board::RedWorm1Click(g); }},
+    {tk::vk::F2, [](game::Context& g) { board::BlueWorm1Click(g); }},
+    {tk::vk::F3, [](game::Context& g) { board::FruitWorm1Click(g); }},
+    {tk::vk::F4, [](game::Context& g) { board::Twoplayer1Click(g); }},
+    {tk::vk::F5, [](game::Context& g) { ImagehelpClick(g); }},
+    {tk::vk::Left, [](game::Context& g) { TurnPlayer1(g, dirLeft); }},
+    {tk::vk::Up, [](game::Context& g) { TurnPlayer1(g, dirUp); }},
+    {tk::vk::Right, [](game::Context& g) { TurnPlayer1(g, dirRight); }},
+    {tk::vk::Down, [](game::Context& g) { TurnPlayer1(g, dirDown); }},
+    {tk::vk::letter('Z'), [](game::Context& g) { TurnPlayer2(g, dirLeft); }},
+    {tk::vk::letter('S'), [](game::Context& g) { TurnPlayer2(g, dirUp); }},
+    {tk::vk::letter('C'), [](game::Context& g) { TurnPlayer2(g, dirRight); }},
+    {tk::vk::letter('X'), [](game::Context& g) { TurnPlayer2(g, dirDown); }},
+    {tk::vk::letter('P'), [](game::Context& g) { TogglePause(g); }},
+};
+
+} // namespace
+
 void FormKeyDown(game::Context& g, int key, tk::ShiftState) {
-    // Letters come as their key codes, so Shift and Caps Lock change nothing.
-    switch (key) {
-    case 27:
-        Quit1Click(g);
-        return;
-    case 117:
-        Quit1Click(g);
-        return;
-    case 112:
-        board::RedWorm1Click(g);
-        return;
-    case 113:
-        board::BlueWorm1Click(g);
-        return;
-    case 114:
-        board::FruitWorm1Click(g);
-        return;
-    case 115:
-        board::Twoplayer1Click(g);
-        return;
-    case 116:
-        ImagehelpClick(g);
-        return;
-    case 37:
-        TurnPlayer1(g, dirLeft);
-        return;
-    case 38:
-        TurnPlayer1(g, dirUp);
-        return;
-    case 39:
-        TurnPlayer1(g, dirRight);
-        return;
-    case 40:
-        TurnPlayer1(g, dirDown);
-        return;
-    case 90:
-        TurnPlayer2(g, dirLeft);
-        return;
-    case 83:
-        TurnPlayer2(g, dirUp);
-        return;
-    case 67:
-        TurnPlayer2(g, dirRight);
-        return;
-    case 88:
-        TurnPlayer2(g, dirDown);
-        return;
-    case 80:
-        TogglePause(g);
-        return;
-    default:
-        return;
+    // A key outside the table does nothing.
+    for (const KeyCommand& k : kKeyTable) {
+        if (k.key == key) {
+            k.command(g);
+            return;
+        }
     }
 }
 
