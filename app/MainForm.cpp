@@ -82,7 +82,7 @@ void TMainForm::InitWorld() {
 }
 
 void TMainForm::FormShow() {
-    Label(12).setCaption("Write Your Name:");
+    Label(screen::kNamePromptLabel).setCaption("Write Your Name:");
 }
 
 void TMainForm::FormActivate() {

@@ -128,16 +128,16 @@ void SetupBoard(game::Context& g) {
     for (ObstacleSlot& o : g.W.Obstacles) {
         tk::Image& s = *o.Sprite;
         o.Kind = g.W.Random(4) + 1;
-        o.Heading = 0;
+        o.Heading = hdNone;
         s.hide();
         switch (o.Kind) {
-        case 2:
+        case okStoneA:
             s.setPicture(g.pic(Pic::HinderBild3));
             break;
-        case 3:
+        case okStoneB:
             s.setPicture(g.pic(Pic::HinderBild5));
             break;
-        case 4:
+        case okStoneC:
             s.setPicture(g.pic(Pic::Hinderbild6));
             break;
         default:
@@ -149,19 +149,19 @@ void SetupBoard(game::Context& g) {
         while (top % 20 != 0 || top < 80 || top > height - 80) top = g.W.Random(height - 20);
         s.setLeft(left);
         s.setTop(top);
-        if (o.Kind == 1) {
+        if (o.Kind == okDrifter) {
             o.Heading = g.W.Random(8) + 1;
             switch (o.Heading) {
-            case 1:
+            case hdUp:
                 s.setTop(height - 20), s.setPicture(g.pic(Pic::HinderBild9));
                 break;
-            case 2:
+            case hdRight:
                 s.setLeft(0), s.setPicture(g.pic(Pic::HinderBild));
                 break;
-            case 3:
+            case hdDown:
                 s.setTop(0), s.setPicture(g.pic(Pic::HinderBild11));
                 break;
-            case 4:
+            case hdLeft:
                 s.setLeft(width - 20), s.setPicture(g.pic(Pic::HinderBild13));
                 break;
             default:

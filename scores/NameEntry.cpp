@@ -60,18 +60,20 @@ void HighTextKeyDown(game::Context& g, int key) {
 
 void HighScoreTimerTimer(game::Context& g) {
     g.T.Timermusik.setEnabled(true);
-    tk::Label& prompt = g.S.Label(12);
+    tk::Label& prompt = g.S.Label(screen::kNamePromptLabel);
     if (g.S.HighText->enabled())
         prompt.setVisible(!prompt.visible());
     else
         prompt.show();
-    // The white rank steps one down; after rank 10 comes rank 1.
-    static constexpr int order[10] = {22, 13, 14, 15, 16, 17, 18, 19, 20, 21};
-    for (int i = 0; i < 10; ++i) {
-        tk::Label& l = g.S.Label(order[i]);
+    // The white rank steps one down; after rank 10 comes rank 1. The white
+    // one is looked for from rank 10, then 1 to 9: of two white ranks, the
+    // first found steps.
+    static constexpr int kRankHighlightOrder[10] = {10, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    for (int rank : kRankHighlightOrder) {
+        tk::Label& l = g.S.Label(screen::rankLabel(rank));
         if (l.fontColor() == tk::colors::white) {
             l.setFontColor(tk::colors::grey);
-            g.S.Label(order[i] == 22 ? 13 : order[i] + 1).setFontColor(tk::colors::white);
+            g.S.Label(screen::rankLabel(rank == 10 ? 1 : rank + 1)).setFontColor(tk::colors::white);
             return;
         }
     }

@@ -17,6 +17,14 @@
 
 namespace screen {
 
+// The numbered labels that the rules name: the name entry's prompt, and the
+// ten rank digits of the high-score panel (rank 1 is Label13, rank 10 Label22).
+inline constexpr int kNamePromptLabel = 12;
+inline constexpr int kFirstRankLabel = 13;
+constexpr int rankLabel(int rank) {
+    return kFirstRankLabel + rank - 1;
+}
+
 struct Controls {
     // Lays out every control on the form, in draw order, with its look.
     // Handlers are the window's to wire.

@@ -264,8 +264,8 @@ void Controls::build(tk::Form& form, const PictureSet& pictures) {
     Image203 = make<tk::Image>("Image203", HighPanel);
     Image203->setPicture(pic(screen::Pic::Image203));
     Image203->setBounds(24, 16, 240, 259);
-    labels_[12] = make<tk::Label>("Label12", HighPanel);
-    labelLook(labels_[12], 51, 304, 90, 13, "", kBold, colors::text, false, true);
+    labels_[kNamePromptLabel] = make<tk::Label>("Label12", HighPanel);
+    labelLook(labels_[kNamePromptLabel], 51, 304, 90, 13, "", kBold, colors::text, false, true);
     struct Rank {
         int left, top, width, height;
         bool autoSize;
@@ -276,8 +276,8 @@ void Controls::build(tk::Form& form, const PictureSet& pictures) {
                             {43, 159, 13, 20, false}, {43, 175, 13, 20, false},
                             {43, 191, 13, 20, false}, {36, 206, 19, 20, false}};
     for (int r = 1; r <= 10; ++r) {
-        tk::Label* l = make<tk::Label>(numbered("Label", 12 + r), HighPanel);
-        labels_[12 + r] = l;
+        tk::Label* l = make<tk::Label>(numbered("Label", rankLabel(r)), HighPanel);
+        labels_[rankLabel(r)] = l;
         const Rank& k = ranks[r - 1];
         l->color = colors::black;
         labelLook(l, k.left, k.top, k.width, k.height, std::to_string(r),

@@ -12,7 +12,7 @@ void ObstaclePass(game::Context& g) {
         Player1ObstacleTest(g, j);
         ObstacleSlot& o = g.W.Obstacles[j];
         // Every shown drifter draws, also one that stands still.
-        if (o.Sprite->visible() && o.Kind == 1 && g.W.Random(6) == 1) StepObstacle(g, j);
+        if (o.Sprite->visible() && o.Kind == okDrifter && g.W.Random(6) == 1) StepObstacle(g, j);
         if (g.W.GameMode == gmTwoPlayer) Player2ObstacleTest(g, j);
         FoodUnderObstacle(g, j);
         VaryObstaclePicture(g, j);
@@ -25,22 +25,22 @@ void StepObstacle(game::Context& g, int j) {
     tk::Image& s = *g.W.Obstacles[j].Sprite;
     const int w = g.S.PanelBana->width(), h = g.S.PanelBana->height();
     switch (g.W.Obstacles[j].Heading) {
-    case 1:
+    case hdUp:
         s.setTop(s.top() - 20);
         if (s.top() < -40) s.setTop(h - 20), s.setLeft(s.left() + 20);
         if (s.left() > w + 20) s.setLeft(0);
         break;
-    case 2:
+    case hdRight:
         s.setLeft(s.left() + 20);
         if (s.left() > w + 20) s.setLeft(-40), s.setTop(s.top() + 20);
         if (s.top() > h + 20) s.setTop(0);
         break;
-    case 3:
+    case hdDown:
         s.setTop(s.top() + 20);
         if (s.top() > h + 40) s.setTop(20), s.setLeft(s.left() - 20);
         if (s.left() < -40) s.setLeft(w - 20);
         break;
-    case 4:
+    case hdLeft:
         s.setLeft(s.left() - 20);
         if (s.left() < 20) s.setLeft(w + 40), s.setTop(s.top() - 20);
         if (s.top() < -20) s.setTop(h + 40);
@@ -62,15 +62,15 @@ void VaryObstaclePicture(game::Context& g, int j) {
     if (r > 8) return;
     auto set = [&](Pic p) { o.Sprite->setPicture(g.pic(p)); };
     switch (o.Kind) {
-    case 1:
+    case okDrifter:
         switch (o.Heading) {
-        case 1:
+        case hdUp:
             return r == 1 ? set(Pic::HinderBild9) : r == 2 ? set(Pic::HinderBild10) : void();
-        case 2:
+        case hdRight:
             return r == 1 ? set(Pic::HinderBild) : r == 2 ? set(Pic::HinderBild2) : void();
-        case 3:
+        case hdDown:
             return r == 1 ? set(Pic::HinderBild11) : r == 2 ? set(Pic::HinderBild12) : void();
-        case 4:
+        case hdLeft:
             return r == 1 ? set(Pic::HinderBild13) : r == 2 ? set(Pic::HinderBild14) : void();
         default: {
             // A standing drifter cycles through all eight of its pictures.
@@ -81,11 +81,11 @@ void VaryObstaclePicture(game::Context& g, int j) {
             return set(cycle[r]);
         }
         }
-    case 2:
+    case okStoneA:
         return r == 1 ? set(Pic::HinderBild3) : r == 2 ? set(Pic::HinderBild4) : void();
-    case 3:
+    case okStoneB:
         return r == 1 ? set(Pic::HinderBild5) : r == 2 ? set(Pic::HinderBild7) : void();
-    case 4:
+    case okStoneC:
         return r == 1 ? set(Pic::Hinderbild6) : r == 2 ? set(Pic::HinderBild8) : void();
     default:
         return;
