@@ -48,9 +48,13 @@ void NewGame(game::Context& g) {
     g.T.HighScoreTimer.setEnabled(false);
 }
 
-void SetupBoard(game::Context& g) {
-    const int width = g.S.PanelBana->width(), height = g.S.PanelBana->height();
-    const bool blue = g.W.GameMode == gmBlueWorm;
+namespace {
+
+// The worms, the heads and the food as a fresh board has them: every body
+// segment hidden off the field, the heads at their starts, the food waiting
+// to be placed. Worm1 slots 50 to 99 are Worm2's sprites, worm 2's head among
+// them: parking them leaves all of those hidden at (-41, -41) too.
+void resetPools(game::Context& g, int height) {
     g.S.Dod1->hide();
     g.S.Dod2->hide();
     g.S.Tio->hide();
@@ -62,37 +66,47 @@ void SetupBoard(game::Context& g) {
 
     tk::Image& head1 = *g.W.Worm1[0].Sprite;
     head1.show();
-    head1.setPicture(g.pic(blue ? Pic::HuvudHB : Pic::HuvudH));
     head1.setLeft(0);
     head1.setTop(20);
     g.W.Worm1[0].Direction = g.W.Direction1;
 
-    for (int k = 1; k <= 4; ++k) g.S.FH(k).setPicture(g.pic(blue ? Pic::HuvudHB : Pic::HuvudH));
-
-    for (int k = 0; k < 10; ++k)
-        g.W.BannerFoods[k].Sprite->setPicture(g.pic(screen::kFoodFirstPicture[k]));
     for (BannerSlot& b : g.W.BannerFoods) b.Sprite->show();
-
     for (FoodSlot& f : g.W.Foods) {
         f.Sprite->setLeft(-31);
         f.Sprite->setTop(-31);
         f.NeedsPlacement = 1;
         f.Sprite->show();
     }
-
     for (int k = 1; k <= 49; ++k) {
         g.W.Worm2[k].Sprite->setLeft(-81);
         g.W.Worm2[k].Sprite->setTop(-81);
         g.W.Worm2[k].Sprite->hide();
     }
-
-    // Worm1 slots 50 to 99 are Worm2's sprites, worm 2's head among them:
-    // this leaves all of them hidden at (-41, -41) too.
     for (int k = 1; k <= 99; ++k) {
         tk::Image& s = *g.W.Worm1[k].Sprite;
         s.setLeft(-41);
         s.setTop(-41);
         s.hide();
+    }
+    if (g.W.GameMode == gmTwoPlayer) {
+        tk::Image& head2 = *g.W.Worm2[0].Sprite;
+        head2.show();
+        head2.setLeft(780);
+        head2.setTop(height - 40);
+        g.W.Worm2[0].Direction = g.W.Direction2;
+    }
+}
+
+// The mode's pictures: the heads, the lives of the top bar, the banner fruit
+// and the body segments. The fruit worm's segments each draw a food's picture.
+void showModePictures(game::Context& g) {
+    const bool blue = g.W.GameMode == gmBlueWorm;
+    g.W.Worm1[0].Sprite->setPicture(g.pic(blue ? Pic::HuvudHB : Pic::HuvudH));
+    for (int k = 1; k <= 4; ++k) g.S.FH(k).setPicture(g.pic(blue ? Pic::HuvudHB : Pic::HuvudH));
+    for (int k = 0; k < 10; ++k)
+        g.W.BannerFoods[k].Sprite->setPicture(g.pic(screen::kFoodFirstPicture[k]));
+    for (int k = 1; k <= 99; ++k) {
+        tk::Image& s = *g.W.Worm1[k].Sprite;
         switch (g.W.GameMode) {
         case gmRedWorm:
             s.setPicture(g.pic(Pic::Svans));
@@ -115,16 +129,12 @@ void SetupBoard(game::Context& g) {
             break;
         }
     }
+    if (g.W.GameMode == gmTwoPlayer) g.W.Worm2[0].Sprite->setPicture(g.pic(Pic::HuvudVB));
+}
 
-    if (g.W.GameMode == gmTwoPlayer) {
-        tk::Image& head2 = *g.W.Worm2[0].Sprite;
-        head2.show();
-        head2.setPicture(g.pic(Pic::HuvudVB));
-        head2.setLeft(780);
-        head2.setTop(height - 40);
-        g.W.Worm2[0].Direction = g.W.Direction2;
-    }
-
+// Sixty obstacles at random, all hidden: the kind first, then a cell in the
+// field's inner part; a drifter then takes its heading and its start.
+void layOutObstacles(game::Context& g, int width, int height) {
     for (ObstacleSlot& o : g.W.Obstacles) {
         tk::Image& s = *o.Sprite;
         o.Kind = g.W.Random(4) + 1;
@@ -170,6 +180,15 @@ void SetupBoard(game::Context& g) {
             }
         }
     }
+}
+
+} // namespace
+
+void SetupBoard(game::Context& g) {
+    const int width = g.S.PanelBana->width(), height = g.S.PanelBana->height();
+    resetPools(g, height);
+    showModePictures(g);
+    layOutObstacles(g, width, height);
 }
 
 } // namespace board
