@@ -55,6 +55,14 @@ struct Controls {
     tk::Label& Label(int k) { return *labels_[k]; }
 
   private:
+    // One builder per part of the screen, called in draw order.
+    void buildScreen(tk::Form& form);
+    void buildStartStrip(const PictureSet& pictures);
+    void buildTopBar(const PictureSet& pictures);
+    void buildPlayfield(const PictureSet& pictures);
+    void buildHelpPanel();
+    void buildAboutPanel(const PictureSet& pictures);
+    void buildHighScorePanel(const PictureSet& pictures);
     template <class T> T* make(const std::string& name, tk::Control* parent);
     template <class T> T* make(const char* name, tk::Control* parent);
 

@@ -44,6 +44,13 @@ void panelLook(tk::Panel* p, int l, int t, int w, int h, tk::Color c, Bevel b) {
     p->font = kWindowFont;
 }
 
+// A line of text on a panel: the label's number, place, width and caption.
+struct Text {
+    int index, left, top, width;
+    const char* caption;
+    bool bold;
+};
+
 void labelLook(tk::Label* l, int x, int y, int w, int h, std::string_view caption, FontSpec f,
                tk::Color c, bool transparent, bool autoSize) {
     l->setBounds(x, y, w, h);
@@ -57,13 +64,8 @@ void labelLook(tk::Label* l, int x, int y, int w, int h, std::string_view captio
 
 } // namespace
 
-void Controls::build(tk::Form& form, const PictureSet& pictures) {
-    auto pic = [&](Pic p) -> const tk::Picture& { return pictures[p]; };
-    form.caption = "Vindle 4";
-    form.color = colors::black;
-    form.setBounds(0, 0, 792, 566);
-
-    // ---- the game screen ----
+// The game screen
+void Controls::buildScreen(tk::Form& form) {
     Panelspel = make<tk::Panel>("Panelspel", &form);
     panelLook(Panelspel, 0, 0, 800, 600, colors::black, Bevel::None);
     Panelspel->setCursor(Cursor::Arrow);
@@ -81,8 +83,11 @@ void Controls::build(tk::Form& form, const PictureSet& pictures) {
     panelLook(PanelOm, 80, 176, 281, 361, colors::face, Bevel::Raised);
     HighPanel = make<tk::Panel>("HighPanel", Panelspel);
     panelLook(HighPanel, 448, 176, 284, 361, colors::face, Bevel::Raised);
+}
 
-    // ---- the start strip ----
+// The start strip
+void Controls::buildStartStrip(const PictureSet& pictures) {
+    auto pic = [&](Pic p) -> const tk::Picture& { return pictures[p]; };
     Image162 = make<tk::Image>("Image162", PanelKnappar);
     Image162->setPicture(pic(screen::Pic::Image162));
     struct Area {
@@ -104,8 +109,11 @@ void Controls::build(tk::Form& form, const PictureSet& pictures) {
         a.image->setTransparent(true);
         a.image->setCursor(Cursor::Hand);
     }
+}
 
-    // ---- the top bar ----
+// The top bar
+void Controls::buildTopBar(const PictureSet& pictures) {
+    auto pic = [&](Pic p) -> const tk::Picture& { return pictures[p]; };
     Image161 = make<tk::Image>("Image161", PanelText);
     Image161->setPicture(pic(screen::Pic::Image161));
     labels_[3] = make<tk::Label>("Label3", PanelText);
@@ -155,8 +163,11 @@ void Controls::build(tk::Form& form, const PictureSet& pictures) {
         lives_[k] = make<tk::Image>(numbered("FH", k), PanelLiv);
         lives_[k]->setBounds(livesLeft[k], 2, 20, 20);
     }
+}
 
-    // ---- the playfield, in draw order ----
+// The playfield, in draw order
+void Controls::buildPlayfield(const PictureSet& pictures) {
+    auto pic = [&](Pic p) -> const tk::Picture& { return pictures[p]; };
     // The ground fills the panel from its top-left corner at its own size;
     // a lowered playfield cuts it at the bottom edge.
     back = make<tk::Image>("back", PanelBana);
@@ -207,17 +218,14 @@ void Controls::build(tk::Form& form, const PictureSet& pictures) {
     }
     Paus = make<tk::Label>("Paus", PanelBana);
     labelLook(Paus, 340, 34, 93, 49, "Pause", big, colors::white, true, false);
+}
 
-    // ---- the help panel ----
+// The help panel
+void Controls::buildHelpPanel() {
     Panelhelp = make<tk::Panel>("Panelhelp", PanelBana);
     panelLook(Panelhelp, 288, 8, 217, 113, colors::face, Bevel::Raised);
     Panelhelp->setCursor(Cursor::Arrow);
     Panelhelp->hide();
-    struct Text {
-        int index, left, top, width;
-        const char* caption;
-        bool bold;
-    };
     const Text helpTexts[] = {{26, 94, 4, 27, "Help", true},
                               {23, 56, 22, 106, "Eat up all eatable food", false},
                               {24, 19, 40, 178, "You steer Vindle with the arrow-keys", false},
@@ -231,8 +239,11 @@ void Controls::build(tk::Form& form, const PictureSet& pictures) {
     Buttonhelp->setBounds(71, 80, 75, 25);
     Buttonhelp->caption = "Close";
     Buttonhelp->font = kWindowFont;
+}
 
-    // ---- the about panel ----
+// The about panel
+void Controls::buildAboutPanel(const PictureSet& pictures) {
+    auto pic = [&](Pic p) -> const tk::Picture& { return pictures[p]; };
     PanelOm->setCursor(Cursor::Arrow);
     Image202 = make<tk::Image>("Image202", PanelOm);
     Image202->setPicture(pic(screen::Pic::Image202));
@@ -258,8 +269,11 @@ void Controls::build(tk::Form& form, const PictureSet& pictures) {
     labels_[7] = make<tk::Label>("Label7", Panel9);
     labelLook(labels_[7], 59, 21, 137, 13, "Free to play, free to share", kWindowFont, colors::text,
               true, false);
+}
 
-    // ---- the high-score panel ----
+// The high-score panel
+void Controls::buildHighScorePanel(const PictureSet& pictures) {
+    auto pic = [&](Pic p) -> const tk::Picture& { return pictures[p]; };
     HighPanel->setCursor(Cursor::Arrow);
     Image203 = make<tk::Image>("Image203", HighPanel);
     Image203->setPicture(pic(screen::Pic::Image203));
@@ -299,6 +313,21 @@ void Controls::build(tk::Form& form, const PictureSet& pictures) {
     HighText->setEnabled(false);
     Panel10 = make<tk::Panel>("Panel10", HighPanel);
     panelLook(Panel10, 14, 291, 255, 3, colors::face, Bevel::Lowered);
+}
+
+void Controls::build(tk::Form& form, const PictureSet& pictures) {
+    form.caption = "Vindle 4";
+    form.color = colors::black;
+    form.setBounds(0, 0, 792, 566);
+
+    // Panel by panel, in draw order.
+    buildScreen(form);
+    buildStartStrip(pictures);
+    buildTopBar(pictures);
+    buildPlayfield(pictures);
+    buildHelpPanel();
+    buildAboutPanel(pictures);
+    buildHighScorePanel(pictures);
 }
 
 } // namespace screen
