@@ -2,7 +2,9 @@
 
 - no folder but app/ and tests/ includes app/;
 - no two folders include each other, nor does any ring of folders;
-- world/ includes no game folder: it is the state the rules stand on.
+- world/ includes no game folder: it is the state the rules stand on;
+- the toolkit, the sound layer, the platform units and the assets include
+  no game folder: they know nothing of the game.
 
 Reads every #include "folder/..." line of the sources; prints each broken
 rule and exits 1, or says what it checked and exits 0.
@@ -14,6 +16,7 @@ import sys
 ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
 SKIP = {"build", "build-asan", "build-web", ".git", "tools"}
 GAME = {"app", "world", "game", "board", "commands", "tick", "sequences", "screen", "scores", "sound"}
+LOWER = {"toolkit", "audio", "platform", "assets"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/')
 
 
@@ -75,6 +78,8 @@ def main():
             broken.append("%s includes app/ (%s)" % (a, where[0]))
         if a == "world" and b in GAME:
             broken.append("world/ includes %s/ (%s)" % (b, where[0]))
+        if a in LOWER and b in GAME:
+            broken.append("%s/ includes the game's %s/ (%s)" % (a, b, where[0]))
     for ring in rings(graph):
         # tests/ and bench/ sit on top and may include anything.
         if "tests" in ring or "bench" in ring:
