@@ -34,8 +34,8 @@ void layBoard(Game& g, const BoardSetup& setup) {
     World& w = g.w();
     w.GameMode = setup.mode;
     g.form.NewGame();
-    if (setup.lives) w.Lives = setup.lives;
-    if (setup.wormLength) w.WormLength = setup.wormLength;
+    if (setup.lives) w.Lives = *setup.lives;
+    if (setup.wormLength) w.WormLength = *setup.wormLength;
     if (setup.obstacles) parkObstacles(w, *setup.obstacles);
     if (setup.foodAtRest) restFoods(w);
     if (setup.running) {
