@@ -36,7 +36,7 @@ void layBoard(Game& g, const BoardSetup& setup) {
     g.form.NewGame();
     if (setup.lives) w.Lives = *setup.lives;
     if (setup.wormLength) w.WormLength = *setup.wormLength;
-    if (setup.obstacles) parkObstacles(w, *setup.obstacles);
+    parkObstacles(w, setup.obstacles);
     if (setup.foodAtRest) restFoods(w);
     if (setup.running) {
         g.form.MainTimer.setEnabled(true);

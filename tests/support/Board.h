@@ -35,8 +35,7 @@ struct BoardSetup {
     std::int32_t mode = world::gmRedWorm;
     std::optional<std::int32_t> wormLength = std::nullopt; // nullopt: the new board's own
     std::optional<std::int32_t> lives = std::nullopt;      // nullopt: the new game's four
-    // Obstacles parked hidden; nullopt leaves them where the board laid them.
-    std::optional<Parked> obstacles = Parked::Hidden;
+    Parked obstacles = Parked::Hidden;
     bool foodAtRest = true;
     std::optional<HeadAt> head1 = std::nullopt; // nullopt: where the new board put it
     // Running: the game's timer on as in play, the death sequence's off (the
