@@ -227,8 +227,8 @@ TEST(SoundBank, ACopyThatCannotBeMadeStaysEmptyAndTheOthersAreStillMade) {
     f.W.GameMode = world::gmRedWorm;
     f.NewGame();
     f.MainTimer.setEnabled(false);
-    for (world::ObstacleSlot& o : f.W.Obstacles) o.Sprite->setLeft(-400), o.Kind = 2;
-    for (world::FoodSlot& food : f.W.Foods) food.NeedsPlacement = 0;
+    testing_game::parkObstacles(f.W);
+    testing_game::restFoods(f.W);
     f.W.Foods[2].Sprite->setLeft(20), f.W.Foods[2].Sprite->setTop(20);
     f.W.Foods[3].Sprite->setLeft(40), f.W.Foods[3].Sprite->setTop(20);
     g.out->clearRecords();
