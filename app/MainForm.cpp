@@ -2,7 +2,13 @@
 // resize and quitting.
 #include "app/MainForm.h"
 
+#include "board/Board.h"
+#include "commands/Commands.h"
 #include "scores/HighScoreFile.h"
+#include "scores/NameEntry.h"
+#include "sequences/Sequences.h"
+#include "sound/Cues.h"
+#include "tick/Tick.h"
 #include "toolkit/Application.h"
 #include "toolkit/CodePage.h"
 
@@ -10,11 +16,9 @@ using namespace world;
 
 TMainForm::TMainForm(tk::Application& app, std::shared_ptr<audio::Backend> audioOut,
                      std::filesystem::path scoreDir)
-    : tk::Form(app, "MainForm"), ScoreDir(std::move(scoreDir)), Sounds(std::move(audioOut)),
-      MainTimer(app, "MainTimer", 100, false), SegTimer(app, "SegTimer", 3000, true),
-      GameOverTimer(app, "GameOverTimer", 50, false), SpindelTimer(app, "SpindelTimer", 100, false),
-      SpindelTimer2(app, "SpindelTimer2", 100, true), DodTimer(app, "DodTimer", 400, true),
-      HighScoreTimer(app, "HighScoreTimer", 200, false), Timermusik(app, "Timermusik", 2000, true) {
+    : tk::Form(app, "MainForm"), game::Timers(app), ScoreDir(std::move(scoreDir)),
+      Sounds(std::move(audioOut)), game_{W,      *this,    HighScores, *this,   *this,
+                                         Sounds, Pictures, *this,      ScoreDir} {
     MainTimer.onTimer = [this] { MainTimerTimer(); };
     SegTimer.onTimer = [this] { SegTimerTimer(); };
     GameOverTimer.onTimer = [this] { GameOverTimerTimer(); };
@@ -27,7 +31,16 @@ TMainForm::TMainForm(tk::Application& app, std::shared_ptr<audio::Backend> audio
     // The game screen, Panelspel, is what a large display scales up.
     designWidth = 800;
     designHeight = 600;
-    buildLayout();
+    build(*this, Pictures);
+    // The start strip, the help panel's button and the name field.
+    Imageredworm->onClick = [this] { RedWorm1Click(); };
+    Image163->onClick = [this] { BlueWorm1Click(); };
+    Imagefruitworm->onClick = [this] { FruitWorm1Click(); };
+    Imagetwoplayers->onClick = [this] { Twoplayer1Click(); };
+    Imagehelp->onClick = [this] { ImagehelpClick(); };
+    Image164->onClick = [this] { Quit1Click(); };
+    Buttonhelp->onClick = [this] { ButtonhelpClick(); };
+    HighText->onKeyDown = [this](int key) { HighTextKeyDown(key); };
     // The name goes into the file as 8-bit text: only what the code page holds is
     // typed, and never so much that the file outgrows what the reader takes.
     HighText->accepts = tk::codePageHolds;
@@ -69,7 +82,7 @@ void TMainForm::InitWorld() {
 }
 
 void TMainForm::FormShow() {
-    Label(12).setCaption("Write Your Name:");
+    Label(screen::kNamePromptLabel).setCaption("Write Your Name:");
 }
 
 void TMainForm::FormActivate() {
@@ -88,6 +101,153 @@ void TMainForm::FormResize() {
     Panelspel->setTop(height() / 2 - Panelspel->height() / 2);
 }
 
+// ---- each handler and routine forwards to its rule ----
+
 void TMainForm::Quit1Click() {
-    close();
+    commands::Quit1Click(game_);
+}
+void TMainForm::FormKeyDown(int key, tk::ShiftState shift) {
+    commands::FormKeyDown(game_, key, shift);
+}
+void TMainForm::RedWorm1Click() {
+    board::RedWorm1Click(game_);
+}
+void TMainForm::BlueWorm1Click() {
+    board::BlueWorm1Click(game_);
+}
+void TMainForm::FruitWorm1Click() {
+    board::FruitWorm1Click(game_);
+}
+void TMainForm::Twoplayer1Click() {
+    board::Twoplayer1Click(game_);
+}
+void TMainForm::ImagehelpClick() {
+    commands::ImagehelpClick(game_);
+}
+void TMainForm::ButtonhelpClick() {
+    commands::ButtonhelpClick(game_);
+}
+void TMainForm::NewGame() {
+    board::NewGame(game_);
+}
+void TMainForm::SetupBoard() {
+    board::SetupBoard(game_);
+}
+void TMainForm::BindPools() {
+    board::BindPools(game_);
+}
+void TMainForm::TurnPlayer1(std::int32_t dir) {
+    commands::TurnPlayer1(game_, dir);
+}
+void TMainForm::TurnPlayer2(std::int32_t dir) {
+    commands::TurnPlayer2(game_, dir);
+}
+void TMainForm::TogglePause() {
+    commands::TogglePause(game_);
+}
+
+void TMainForm::MainTimerTimer() {
+    tick::MainTimerTimer(game_);
+}
+void TMainForm::RaisePopup() {
+    tick::RaisePopup(game_);
+}
+void TMainForm::AnimateHeads() {
+    tick::AnimateHeads(game_);
+}
+void TMainForm::PlaceFoods() {
+    tick::PlaceFoods(game_);
+}
+void TMainForm::SegmentPass() {
+    tick::SegmentPass(game_);
+}
+void TMainForm::BodyCollisionTests(int k) {
+    tick::BodyCollisionTests(game_, k);
+}
+void TMainForm::ObstaclePass() {
+    tick::ObstaclePass(game_);
+}
+void TMainForm::Player1ObstacleTest(int j) {
+    tick::Player1ObstacleTest(game_, j);
+}
+void TMainForm::Player2ObstacleTest(int j) {
+    tick::Player2ObstacleTest(game_, j);
+}
+void TMainForm::StepObstacle(int j) {
+    tick::StepObstacle(game_, j);
+}
+void TMainForm::FoodUnderObstacle(int j) {
+    tick::FoodUnderObstacle(game_, j);
+}
+void TMainForm::VaryObstaclePicture(int j) {
+    tick::VaryObstaclePicture(game_, j);
+}
+void TMainForm::RevealObstacles() {
+    tick::RevealObstacles(game_);
+}
+void TMainForm::TwinkleFood() {
+    tick::TwinkleFood(game_);
+}
+void TMainForm::FoodPass() {
+    tick::FoodPass(game_);
+}
+void TMainForm::LoseLifeOrEndGame() {
+    tick::LoseLifeOrEndGame(game_);
+}
+void TMainForm::CompleteLevel() {
+    tick::CompleteLevel(game_);
+}
+void TMainForm::UpdateLevelLabel() {
+    tick::UpdateLevelLabel(game_);
+}
+void TMainForm::UpdateLivesDisplay() {
+    tick::UpdateLivesDisplay(game_);
+}
+void TMainForm::MoveSegment(world::SegmentSlot& s) {
+    tick::MoveSegment(game_, s);
+}
+
+void TMainForm::SegTimerTimer() {
+    sequences::SegTimerTimer(game_);
+}
+void TMainForm::DodTimerTimer() {
+    sequences::DodTimerTimer(game_);
+}
+void TMainForm::GameOverTimerTimer() {
+    sequences::GameOverTimerTimer(game_);
+}
+void TMainForm::SpiderTrigger() {
+    sequences::SpiderTrigger(game_);
+}
+void TMainForm::SpindelTimerTimer() {
+    sequences::SpindelTimerTimer(game_);
+}
+void TMainForm::SpindelTimer2Timer() {
+    sequences::SpindelTimer2Timer(game_);
+}
+
+void TMainForm::LoadHighScores() {
+    scores::LoadHighScores(game_);
+}
+void TMainForm::SaveHighScores() {
+    scores::SaveHighScores(game_);
+}
+void TMainForm::InsertHighScore(std::int32_t score, const std::string& name) {
+    scores::InsertHighScore(game_, score, name);
+}
+void TMainForm::HighTextKeyDown(int key) {
+    scores::HighTextKeyDown(game_, key);
+}
+void TMainForm::HighScoreTimerTimer() {
+    scores::HighScoreTimerTimer(game_);
+}
+void TMainForm::ShowHighScores() {
+    scores::ShowHighScores(game_);
+}
+
+void TMainForm::DGCAudio1Initialize() {
+    sound::DGCAudio1Initialize(game_);
+}
+void TMainForm::TimermusikTimer() {
+    sound::TimermusikTimer(game_);
 }

@@ -86,7 +86,7 @@ class LineReader {
 };
 
 HighScoreLoad readTable(std::string_view bytes, std::string_view fileName) {
-    HighScoreLoad result{defaultHighScoreTable(), {}, {}};
+    HighScoreLoad result{world::defaultHighScoreTable(), {}, {}};
     HighScoreTable read = result.table;
     LineReader reader(bytes);
     std::size_t lineNumber = 0;
@@ -186,7 +186,7 @@ HighScoreLoad parseHighScoreFile(std::string_view bytes, std::string_view fileNa
 
 HighScoreLoad loadHighScores(const std::filesystem::path& dir) {
     const auto read = platform::readBounded(dir / kHighScoreFileName, kHighScoreFileLimit);
-    HighScoreLoad result{defaultHighScoreTable(), {}, {}};
+    HighScoreLoad result{world::defaultHighScoreTable(), {}, {}};
     std::string failure;
     switch (read.outcome) {
     case platform::BoundedRead::Missing:

@@ -3,7 +3,7 @@
 // every name entry.
 #pragma once
 
-#include "scores/HighScoreTable.h"
+#include "world/HighScoreTable.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -11,6 +11,12 @@
 #include <string_view>
 
 namespace scores {
+
+// The table in memory is the world's; the file is ours.
+using world::defaultHighScoreTable;
+using world::HighScoreTable;
+using world::insertHighScore;
+using world::makeListLine;
 
 inline constexpr const char* kHighScoreFileName = "Vindle4.qwe";
 // Holds the new table while it is written; replaces the file in one rename.

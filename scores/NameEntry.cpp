@@ -1,6 +1,6 @@
 // The high-score screen: the table read at start, the name entry after a
 // good game, and the panel's highlight and blinking prompt.
-#include "app/MainForm.h"
+#include "scores/NameEntry.h"
 #include "scores/HighScoreFile.h"
 #include "toolkit/Application.h"
 
@@ -8,68 +8,75 @@
 
 using namespace world;
 
-void TMainForm::LoadHighScores() {
-    scores::HighScoreLoad loaded = scores::loadHighScores(ScoreDir);
-    HighScores = loaded.table;
-    ShowHighScores();
+namespace scores {
+
+void LoadHighScores(game::Context& g) {
+    scores::HighScoreLoad loaded = loadHighScores(g.ScoreDir);
+    g.HighScores = loaded.table;
+    ShowHighScores(g);
     // A file that is there but cannot be read is reported and start-up goes on.
     // The player's table may still be in it, so the first save keeps it aside.
     if (!loaded.error.empty()) {
-        KeepAs = loaded.keepAs;
-        app().showMessage(loaded.error +
-                          "\nThe game starts with the default table. The file will be kept as " +
-                          KeepAs + " at the next save.");
+        g.F.KeepAs = loaded.keepAs;
+        g.form.app().showMessage(
+            loaded.error + "\nThe game starts with the default table. The file will be kept as " +
+            g.F.KeepAs + " at the next save.");
     }
 }
 
-void TMainForm::SaveHighScores() {
-    const std::string kept = scores::saveHighScores(HighScores, ScoreDir, KeepAs);
-    const std::string promised = std::exchange(KeepAs, std::string());
+void SaveHighScores(game::Context& g) {
+    const std::string kept = saveHighScores(g.HighScores, g.ScoreDir, g.F.KeepAs);
+    const std::string promised = std::exchange(g.F.KeepAs, std::string());
     // Only a name other than the one promised at start-up needs saying.
     if (!kept.empty() && kept != promised)
-        app().showMessage(std::string("The ") + scores::kHighScoreFileName +
-                          " that could not be read is kept as " + kept + ".");
+        g.form.app().showMessage(std::string("The ") + scores::kHighScoreFileName +
+                                 " that could not be read is kept as " + kept + ".");
 }
 
-void TMainForm::InsertHighScore(std::int32_t score, const std::string& name) {
-    scores::insertHighScore(HighScores, score, name);
+void InsertHighScore(game::Context& g, std::int32_t score, const std::string& name) {
+    insertHighScore(g.HighScores, score, name);
 }
 
-void TMainForm::ShowHighScores() {
-    for (std::size_t i = 0; i < 10; ++i) HighList->setItem(i, HighScores.lines[i]);
+void ShowHighScores(game::Context& g) {
+    for (std::size_t i = 0; i < 10; ++i) g.S.HighList->setItem(i, g.HighScores.lines[i]);
 }
 
-void TMainForm::HighTextKeyDown(int key) {
+void HighTextKeyDown(game::Context& g, int key) {
     if (key != tk::vk::Return) return;
-    const std::string name = HighText->text();
+    const std::string name = g.S.HighText->text();
     // After a failed save the entry is already in the table: only retry
     // the save, never enter the same score twice.
-    if (!SavePending && W.Score >= HighScores.scores[9]) InsertHighScore(W.Score, name);
-    ShowHighScores();
-    app().presentNow();
-    SavePending = true;
-    SaveHighScores(); // a failure ends the handler here, the entry stays open
-    SavePending = false;
-    HighText->setText("");
-    HighText->setEnabled(false);
-    keyPreview = true;
+    if (!g.F.SavePending && g.W.Score >= g.HighScores.scores[9])
+        InsertHighScore(g, g.W.Score, name);
+    ShowHighScores(g);
+    g.form.app().presentNow();
+    g.F.SavePending = true;
+    SaveHighScores(g); // a failure ends the handler here, the entry stays open
+    g.F.SavePending = false;
+    g.S.HighText->setText("");
+    g.S.HighText->setEnabled(false);
+    g.form.keyPreview = true;
 }
 
-void TMainForm::HighScoreTimerTimer() {
-    Timermusik.setEnabled(true);
-    tk::Label& prompt = Label(12);
-    if (HighText->enabled())
+void HighScoreTimerTimer(game::Context& g) {
+    g.T.Timermusik.setEnabled(true);
+    tk::Label& prompt = g.S.Label(screen::kNamePromptLabel);
+    if (g.S.HighText->enabled())
         prompt.setVisible(!prompt.visible());
     else
         prompt.show();
-    // The white rank steps one down; after rank 10 comes rank 1.
-    static constexpr int order[10] = {22, 13, 14, 15, 16, 17, 18, 19, 20, 21};
-    for (int i = 0; i < 10; ++i) {
-        tk::Label& l = Label(order[i]);
+    // The white rank steps one down; after rank 10 comes rank 1. The white
+    // one is looked for from rank 10, then 1 to 9: of two white ranks, the
+    // first found steps.
+    static constexpr int kRankHighlightOrder[10] = {10, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    for (int rank : kRankHighlightOrder) {
+        tk::Label& l = g.S.Label(screen::rankLabel(rank));
         if (l.fontColor() == tk::colors::white) {
             l.setFontColor(tk::colors::grey);
-            Label(order[i] == 22 ? 13 : order[i] + 1).setFontColor(tk::colors::white);
+            g.S.Label(screen::rankLabel(rank == 10 ? 1 : rank + 1)).setFontColor(tk::colors::white);
             return;
         }
     }
 }
+
+} // namespace scores

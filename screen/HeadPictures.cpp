@@ -1,9 +1,9 @@
-// Which picture a head shows: by direction, colour set and animation phase.
-#include "app/MainForm.h"
+#include "screen/HeadPictures.h"
 
-using screen::Pic;
+namespace screen {
 
-const tk::Picture& TMainForm::headPicture(std::int32_t dir, bool blue, bool secondPhase) const {
+const tk::Picture& headPicture(const PictureSet& pictures, std::int32_t dir, bool blue,
+                               bool secondPhase) {
     // Rows: left, up, right, down. Columns: red, red 2, blue, blue 2.
     static constexpr Pic table[4][4] = {
         {Pic::HuvudV, Pic::HuvudV2, Pic::HuvudVB, Pic::HuvudVB2},
@@ -11,5 +11,7 @@ const tk::Picture& TMainForm::headPicture(std::int32_t dir, bool blue, bool seco
         {Pic::HuvudH, Pic::HuvudH2, Pic::HuvudHB, Pic::HuvudHB2},
         {Pic::HuvudN, Pic::HuvudN2, Pic::HuvudNB, Pic::HuvudNB2},
     };
-    return pic(table[dir - 1][(blue ? 2 : 0) + (secondPhase ? 1 : 0)]);
+    return pictures[table[dir - 1][(blue ? 2 : 0) + (secondPhase ? 1 : 0)]];
 }
+
+} // namespace screen

@@ -1,5 +1,7 @@
 // The screen: every control of the window, where it stands and how it looks.
-#include "app/MainForm.h"
+#include "screen/Controls.h"
+
+namespace screen {
 
 namespace {
 
@@ -21,7 +23,7 @@ std::string numbered(const char* prefix, int k) {
 
 } // namespace
 
-template <class T> T* TMainForm::make(const std::string& name, tk::Control* parent) {
+template <class T> T* Controls::make(const std::string& name, tk::Control* parent) {
     auto c = std::make_unique<T>(name);
     T* raw = c.get();
     owned_.push_back(std::move(c));
@@ -29,7 +31,7 @@ template <class T> T* TMainForm::make(const std::string& name, tk::Control* pare
     return raw;
 }
 
-template <class T> T* TMainForm::make(const char* name, tk::Control* parent) {
+template <class T> T* Controls::make(const char* name, tk::Control* parent) {
     return make<T>(std::string(name), parent);
 }
 
@@ -41,6 +43,13 @@ void panelLook(tk::Panel* p, int l, int t, int w, int h, tk::Color c, Bevel b) {
     p->bevel = b;
     p->font = kWindowFont;
 }
+
+// A line of text on a panel: the label's number, place, width and caption.
+struct Text {
+    int index, left, top, width;
+    const char* caption;
+    bool bold;
+};
 
 void labelLook(tk::Label* l, int x, int y, int w, int h, std::string_view caption, FontSpec f,
                tk::Color c, bool transparent, bool autoSize) {
@@ -55,13 +64,9 @@ void labelLook(tk::Label* l, int x, int y, int w, int h, std::string_view captio
 
 } // namespace
 
-void TMainForm::buildLayout() {
-    caption = "Vindle 4";
-    color = colors::black;
-    setBounds(0, 0, 792, 566);
-
-    // ---- the game screen ----
-    Panelspel = make<tk::Panel>("Panelspel", this);
+// The game screen
+void Controls::buildScreen(tk::Form& form) {
+    Panelspel = make<tk::Panel>("Panelspel", &form);
     panelLook(Panelspel, 0, 0, 800, 600, colors::black, Bevel::None);
     Panelspel->setCursor(Cursor::Arrow);
     PanelBana = make<tk::Panel>("PanelBana", Panelspel);
@@ -78,33 +83,37 @@ void TMainForm::buildLayout() {
     panelLook(PanelOm, 80, 176, 281, 361, colors::face, Bevel::Raised);
     HighPanel = make<tk::Panel>("HighPanel", Panelspel);
     panelLook(HighPanel, 448, 176, 284, 361, colors::face, Bevel::Raised);
+}
 
-    // ---- the start strip ----
+// The start strip
+void Controls::buildStartStrip(const PictureSet& pictures) {
+    auto pic = [&](Pic p) -> const tk::Picture& { return pictures[p]; };
     Image162 = make<tk::Image>("Image162", PanelKnappar);
     Image162->setPicture(pic(screen::Pic::Image162));
     struct Area {
         tk::Image*& image;
         const char* name;
         int left, width;
-        void (TMainForm::*command)();
     };
     Area areas[] = {
-        {Imageredworm, "Imageredworm", 0, 145, &TMainForm::RedWorm1Click},
-        {Image163, "Image163", 155, 152, &TMainForm::BlueWorm1Click},
-        {Imagefruitworm, "Imagefruitworm", 315, 155, &TMainForm::FruitWorm1Click},
-        {Imagetwoplayers, "Imagetwoplayers", 478, 150, &TMainForm::Twoplayer1Click},
-        {Imagehelp, "Imagehelp", 632, 80, &TMainForm::ImagehelpClick},
-        {Image164, "Image164", 719, 73, &TMainForm::Quit1Click},
+        {Imageredworm, "Imageredworm", 0, 145},
+        {Image163, "Image163", 155, 152},
+        {Imagefruitworm, "Imagefruitworm", 315, 155},
+        {Imagetwoplayers, "Imagetwoplayers", 478, 150},
+        {Imagehelp, "Imagehelp", 632, 80},
+        {Image164, "Image164", 719, 73},
     };
     for (Area& a : areas) {
         a.image = make<tk::Image>(a.name, PanelKnappar);
         a.image->setBounds(a.left, 0, a.width, 18);
         a.image->setTransparent(true);
         a.image->setCursor(Cursor::Hand);
-        a.image->onClick = [this, cmd = a.command] { (this->*cmd)(); };
     }
+}
 
-    // ---- the top bar ----
+// The top bar
+void Controls::buildTopBar(const PictureSet& pictures) {
+    auto pic = [&](Pic p) -> const tk::Picture& { return pictures[p]; };
     Image161 = make<tk::Image>("Image161", PanelText);
     Image161->setPicture(pic(screen::Pic::Image161));
     labels_[3] = make<tk::Label>("Label3", PanelText);
@@ -154,8 +163,11 @@ void TMainForm::buildLayout() {
         lives_[k] = make<tk::Image>(numbered("FH", k), PanelLiv);
         lives_[k]->setBounds(livesLeft[k], 2, 20, 20);
     }
+}
 
-    // ---- the playfield, in draw order ----
+// The playfield, in draw order
+void Controls::buildPlayfield(const PictureSet& pictures) {
+    auto pic = [&](Pic p) -> const tk::Picture& { return pictures[p]; };
     // The ground fills the panel from its top-left corner at its own size;
     // a lowered playfield cuts it at the bottom edge.
     back = make<tk::Image>("back", PanelBana);
@@ -206,17 +218,14 @@ void TMainForm::buildLayout() {
     }
     Paus = make<tk::Label>("Paus", PanelBana);
     labelLook(Paus, 340, 34, 93, 49, "Pause", big, colors::white, true, false);
+}
 
-    // ---- the help panel ----
+// The help panel
+void Controls::buildHelpPanel() {
     Panelhelp = make<tk::Panel>("Panelhelp", PanelBana);
     panelLook(Panelhelp, 288, 8, 217, 113, colors::face, Bevel::Raised);
     Panelhelp->setCursor(Cursor::Arrow);
     Panelhelp->hide();
-    struct Text {
-        int index, left, top, width;
-        const char* caption;
-        bool bold;
-    };
     const Text helpTexts[] = {{26, 94, 4, 27, "Help", true},
                               {23, 56, 22, 106, "Eat up all eatable food", false},
                               {24, 19, 40, 178, "You steer Vindle with the arrow-keys", false},
@@ -230,9 +239,11 @@ void TMainForm::buildLayout() {
     Buttonhelp->setBounds(71, 80, 75, 25);
     Buttonhelp->caption = "Close";
     Buttonhelp->font = kWindowFont;
-    Buttonhelp->onClick = [this] { ButtonhelpClick(); };
+}
 
-    // ---- the about panel ----
+// The about panel
+void Controls::buildAboutPanel(const PictureSet& pictures) {
+    auto pic = [&](Pic p) -> const tk::Picture& { return pictures[p]; };
     PanelOm->setCursor(Cursor::Arrow);
     Image202 = make<tk::Image>("Image202", PanelOm);
     Image202->setPicture(pic(screen::Pic::Image202));
@@ -258,14 +269,17 @@ void TMainForm::buildLayout() {
     labels_[7] = make<tk::Label>("Label7", Panel9);
     labelLook(labels_[7], 59, 21, 137, 13, "Free to play, free to share", kWindowFont, colors::text,
               true, false);
+}
 
-    // ---- the high-score panel ----
+// The high-score panel
+void Controls::buildHighScorePanel(const PictureSet& pictures) {
+    auto pic = [&](Pic p) -> const tk::Picture& { return pictures[p]; };
     HighPanel->setCursor(Cursor::Arrow);
     Image203 = make<tk::Image>("Image203", HighPanel);
     Image203->setPicture(pic(screen::Pic::Image203));
     Image203->setBounds(24, 16, 240, 259);
-    labels_[12] = make<tk::Label>("Label12", HighPanel);
-    labelLook(labels_[12], 51, 304, 90, 13, "", kBold, colors::text, false, true);
+    labels_[kNamePromptLabel] = make<tk::Label>("Label12", HighPanel);
+    labelLook(labels_[kNamePromptLabel], 51, 304, 90, 13, "", kBold, colors::text, false, true);
     struct Rank {
         int left, top, width, height;
         bool autoSize;
@@ -276,8 +290,8 @@ void TMainForm::buildLayout() {
                             {43, 159, 13, 20, false}, {43, 175, 13, 20, false},
                             {43, 191, 13, 20, false}, {36, 206, 19, 20, false}};
     for (int r = 1; r <= 10; ++r) {
-        tk::Label* l = make<tk::Label>(numbered("Label", 12 + r), HighPanel);
-        labels_[12 + r] = l;
+        tk::Label* l = make<tk::Label>(numbered("Label", rankLabel(r)), HighPanel);
+        labels_[rankLabel(r)] = l;
         const Rank& k = ranks[r - 1];
         l->color = colors::black;
         labelLook(l, k.left, k.top, k.width, k.height, std::to_string(r),
@@ -297,7 +311,23 @@ void TMainForm::buildLayout() {
     HighText->setBounds(48, 320, 193, 21);
     HighText->font = kWindowFont;
     HighText->setEnabled(false);
-    HighText->onKeyDown = [this](int key) { HighTextKeyDown(key); };
     Panel10 = make<tk::Panel>("Panel10", HighPanel);
     panelLook(Panel10, 14, 291, 255, 3, colors::face, Bevel::Lowered);
 }
+
+void Controls::build(tk::Form& form, const PictureSet& pictures) {
+    form.caption = "Vindle 4";
+    form.color = colors::black;
+    form.setBounds(0, 0, 792, 566);
+
+    // Panel by panel, in draw order.
+    buildScreen(form);
+    buildStartStrip(pictures);
+    buildTopBar(pictures);
+    buildPlayfield(pictures);
+    buildHelpPanel();
+    buildAboutPanel(pictures);
+    buildHighScorePanel(pictures);
+}
+
+} // namespace screen

@@ -1,51 +1,56 @@
 // After a lost life: four frames of smoke on the crash cell while the ghost
 // rises and switches poses, then a fresh board and the tick again.
-#include "app/MainForm.h"
+#include "board/Board.h"
+#include "sequences/Sequences.h"
 
-void TMainForm::DodTimerTimer() {
-    const tk::Image& crashCell = *W.Worm1[1].Sprite;
+namespace sequences {
+
+void DodTimerTimer(game::Context& g) {
+    const tk::Image& crashCell = *g.W.Worm1[1].Sprite;
     for (int k = 2; k <= 4; ++k) {
-        expl(k).setLeft(crashCell.left());
-        expl(k).setTop(crashCell.top());
+        g.S.expl(k).setLeft(crashCell.left());
+        g.S.expl(k).setTop(crashCell.top());
     }
-    if (W.Lives >= 1) {
-        Dod1->setTop(Dod1->top() - 10);
-        Dod2->setTop(Dod2->top() - 10);
+    if (g.W.Lives >= 1) {
+        g.S.Dod1->setTop(g.S.Dod1->top() - 10);
+        g.S.Dod2->setTop(g.S.Dod2->top() - 10);
     } else {
         // The game ended while the smoke was still on: the ghost stays put.
-        Dod1->setLeft(crashCell.left());
-        Dod1->setTop(crashCell.top() - 20);
-        Dod2->setLeft(crashCell.left());
-        Dod2->setTop(crashCell.top() - 20);
+        g.S.Dod1->setLeft(crashCell.left());
+        g.S.Dod1->setTop(crashCell.top() - 20);
+        g.S.Dod2->setLeft(crashCell.left());
+        g.S.Dod2->setTop(crashCell.top() - 20);
     }
-    if (expl(1).visible()) {
-        expl(1).hide(), expl(2).show();
-        Dod1->hide(), Dod2->show();
-    } else if (expl(2).visible()) {
-        expl(2).hide(), expl(3).show();
-        Dod2->hide(), Dod1->show();
-    } else if (expl(3).visible()) {
-        expl(3).hide(), expl(4).show();
-        Dod1->hide(), Dod2->show();
-    } else if (expl(4).visible()) {
-        Dod1->hide(), Dod2->hide(), expl(4).hide();
-        SetupBoard();
-        MainTimer.setEnabled(true);
-        DodTimer.setEnabled(false);
+    if (g.S.expl(1).visible()) {
+        g.S.expl(1).hide(), g.S.expl(2).show();
+        g.S.Dod1->hide(), g.S.Dod2->show();
+    } else if (g.S.expl(2).visible()) {
+        g.S.expl(2).hide(), g.S.expl(3).show();
+        g.S.Dod2->hide(), g.S.Dod1->show();
+    } else if (g.S.expl(3).visible()) {
+        g.S.expl(3).hide(), g.S.expl(4).show();
+        g.S.Dod1->hide(), g.S.Dod2->show();
+    } else if (g.S.expl(4).visible()) {
+        g.S.Dod1->hide(), g.S.Dod2->hide(), g.S.expl(4).hide();
+        board::SetupBoard(g);
+        g.T.MainTimer.setEnabled(true);
+        g.T.DodTimer.setEnabled(false);
     }
 }
 
-void TMainForm::GameOverTimerTimer() {
-    SpiderTrigger();
-    const int r = W.Random(40);
+void GameOverTimerTimer(game::Context& g) {
+    SpiderTrigger(g);
+    const int r = g.W.Random(40);
     // On the game-over screen the ghost changes pose now and then.
-    if (W.Lives < 1 && r == 10) {
-        if (Dod1->visible()) {
-            Dod2->show();
-            Dod1->hide();
+    if (g.W.Lives < 1 && r == 10) {
+        if (g.S.Dod1->visible()) {
+            g.S.Dod2->show();
+            g.S.Dod1->hide();
         } else {
-            Dod1->show();
-            Dod2->hide();
+            g.S.Dod1->show();
+            g.S.Dod2->hide();
         }
     }
 }
+
+} // namespace sequences

@@ -1,8 +1,10 @@
 // The worm grows by the clock, not by eating: one segment per event of
 // SegTimer, at a pace set by the level.
-#include "app/MainForm.h"
+#include "sequences/Sequences.h"
 
 using namespace world;
+
+namespace sequences {
 
 std::int32_t GrowthIntervalForLevel(std::int32_t level) {
     static constexpr std::int32_t table[14] = {120, 3000, 2500, 2000, 1500, 1000, 800,
@@ -10,13 +12,15 @@ std::int32_t GrowthIntervalForLevel(std::int32_t level) {
     return level >= 1 && level <= 13 ? table[level] : 120;
 }
 
-void TMainForm::SegTimerTimer() {
+void SegTimerTimer(game::Context& g) {
     // A length of 1 means no game has started yet: nothing grows.
-    if (W.GameMode == gmTwoPlayer) {
-        if (W.WormLength < 50 && W.WormLength != 1) ++W.WormLength;
-    } else if (W.WormLength < 100 && W.WormLength != 1) {
-        ++W.WormLength;
+    if (g.W.GameMode == gmTwoPlayer) {
+        if (g.W.WormLength < 50 && g.W.WormLength != 1) ++g.W.WormLength;
+    } else if (g.W.WormLength < 100 && g.W.WormLength != 1) {
+        ++g.W.WormLength;
     }
     // Only a changed interval restarts the period.
-    SegTimer.setInterval(GrowthIntervalForLevel(W.Level));
+    g.T.SegTimer.setInterval(GrowthIntervalForLevel(g.W.Level));
 }
+
+} // namespace sequences

@@ -1,26 +1,31 @@
 // The copies of the eating sound, and the music that loops on the title
 // and game-over screens.
-#include "app/MainForm.h"
+#include "sound/Cues.h"
+#include "sound/SoundBank.h"
 
 #include <exception>
 
-void TMainForm::DGCAudio1Initialize() {
+namespace sound {
+
+void DGCAudio1Initialize(game::Context& g) {
     // One copy of the slurp per food, so meals in quick succession overlap.
     // A copy that cannot be made leaves its slot empty: that food's meals
     // are silent, and the other copies are still made.
-    for (audio::SoundBuffer& c : Sounds.SoundCopies) {
+    for (audio::SoundBuffer& c : g.Sounds.SoundCopies) {
         try {
-            c = Sounds.device().buffer(7).duplicate();
+            c = g.Sounds.buffer(Sound::Slurp).duplicate();
         } catch (const std::exception&) {
             c = audio::SoundBuffer();
         }
     }
 }
 
-void TMainForm::TimermusikTimer() {
-    if (HighPanel->visible()) Sounds.play(9);
-    if (!HighScoreTimer.enabled()) {
-        Sounds.stop(9);
-        Timermusik.setEnabled(false);
+void TimermusikTimer(game::Context& g) {
+    if (g.S.HighPanel->visible()) g.Sounds.play(Sound::sunfun);
+    if (!g.T.HighScoreTimer.enabled()) {
+        g.Sounds.stop(Sound::sunfun);
+        g.T.Timermusik.setEnabled(false);
     }
 }
+
+} // namespace sound

@@ -15,7 +15,21 @@ struct SoundInfo {
     int pan;
 };
 
-// Index 0 to 9: the bank's order.
+// The ten sounds by their names, in the bank's order.
+enum class Sound : int {
+    Whoosh3,
+    Hit_i,
+    Speed_en,
+    Speed_re,
+    Bikebell,
+    tick,
+    Die_a,
+    Slurp,
+    Masken,
+    sunfun,
+};
+
+// Index 0 to 9 (Sound): the bank's order.
 const std::array<SoundInfo, 10>& soundTable();
 
 // Builds the bank from the WAV files built into the game.
@@ -33,15 +47,16 @@ class SoundBank {
     void reassignLibrary();
     std::function<void()> onInitialize;
 
-    void replay(int n) { device_.buffer(n).replay(); }
-    void play(int n) { device_.buffer(n).play(); }
-    void stop(int n) { device_.buffer(n).stop(); }
+    void replay(Sound s) { buffer(s).replay(); }
+    void play(Sound s) { buffer(s).play(); }
+    void stop(Sound s) { buffer(s).stop(); }
+    audio::SoundBuffer& buffer(Sound s) { return device_.buffer(int(s)); }
     // Copy k of the eating sound, from where it stands; a copy that was
     // never made, or cannot play, stays silent.
     void playCopy(int k);
 
     audio::AudioDevice& device() { return device_; }
-    // The ten copies of sound 7, one per food slot.
+    // The ten copies of the eating sound, one per food slot.
     std::array<audio::SoundBuffer, 10> SoundCopies;
 
   private:

@@ -1,8 +1,13 @@
 // The fatal collisions. Each test sees the heads where the last tick left
 // them, so a head that steps onto a deadly cell is found there next tick.
-#include "app/MainForm.h"
+#include "sound/SoundBank.h"
+#include "tick/Tick.h"
 
 using namespace world;
+
+using sound::Sound;
+
+namespace tick {
 
 namespace {
 bool meet(const tk::Image& a, const tk::Image& b) {
@@ -10,44 +15,46 @@ bool meet(const tk::Image& a, const tk::Image& b) {
 }
 } // namespace
 
-void TMainForm::BodyCollisionTests(int k) {
-    const tk::Image& head1 = *W.Worm1[0].Sprite;
-    const tk::Image& body1 = *W.Worm1[k].Sprite;
+void BodyCollisionTests(game::Context& g, int k) {
+    const tk::Image& head1 = *g.W.Worm1[0].Sprite;
+    const tk::Image& body1 = *g.W.Worm1[k].Sprite;
     if (body1.visible() && meet(body1, head1)) {
-        Sounds.replay(6);
-        Crashed = true;
+        g.Sounds.replay(Sound::Die_a);
+        g.F.Crashed = true;
     }
-    if (W.GameMode != gmTwoPlayer || k >= 50) return;
-    const tk::Image& head2 = *W.Worm2[0].Sprite;
-    const tk::Image& body2 = *W.Worm2[k].Sprite;
+    if (g.W.GameMode != gmTwoPlayer || k >= 50) return;
+    const tk::Image& head2 = *g.W.Worm2[0].Sprite;
+    const tk::Image& body2 = *g.W.Worm2[k].Sprite;
     if (body1.visible() && body2.visible() && meet(body2, head1)) {
-        Sounds.replay(6);
-        Crashed = true;
+        g.Sounds.replay(Sound::Die_a);
+        g.F.Crashed = true;
     }
     if (body2.visible() && meet(body2, head2)) {
-        Sounds.replay(6);
-        Crashed = true;
+        g.Sounds.replay(Sound::Die_a);
+        g.F.Crashed = true;
     }
     if (body1.visible() && body2.visible() && meet(body1, head2)) {
-        Sounds.replay(6);
-        Crashed = true;
+        g.Sounds.replay(Sound::Die_a);
+        g.F.Crashed = true;
     }
 }
 
-void TMainForm::Player1ObstacleTest(int j) {
-    const tk::Image& o = *W.Obstacles[j].Sprite;
-    const tk::Image& head = *W.Worm1[0].Sprite;
+void Player1ObstacleTest(game::Context& g, int j) {
+    const tk::Image& o = *g.W.Obstacles[j].Sprite;
+    const tk::Image& head = *g.W.Worm1[0].Sprite;
     if (o.visible() && head.visible() && meet(o, head)) {
-        Sounds.replay(1);
-        Crashed = true;
+        g.Sounds.replay(Sound::Hit_i);
+        g.F.Crashed = true;
     }
 }
 
-void TMainForm::Player2ObstacleTest(int j) {
-    const tk::Image& o = *W.Obstacles[j].Sprite;
-    const tk::Image& head = *W.Worm2[0].Sprite;
+void Player2ObstacleTest(game::Context& g, int j) {
+    const tk::Image& o = *g.W.Obstacles[j].Sprite;
+    const tk::Image& head = *g.W.Worm2[0].Sprite;
     if (o.visible() && head.visible() && meet(o, head)) {
-        Sounds.replay(1);
-        Crashed = true;
+        g.Sounds.replay(Sound::Hit_i);
+        g.F.Crashed = true;
     }
 }
+
+} // namespace tick

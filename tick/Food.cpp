@@ -1,11 +1,14 @@
 // Food: placement on random cells, the twinkle, eating and scoring, and the
 // points popup that rises from the eating cell.
-#include "app/MainForm.h"
 #include "screen/FoodPictures.h"
+#include "sound/SoundBank.h"
 #include "tick/Points.h"
+#include "tick/Tick.h"
 #include "world/Decimal.h"
 
 using namespace world;
+
+namespace tick {
 using screen::Pic;
 
 std::int32_t PointsForLevel(std::int32_t level) {
@@ -14,60 +17,62 @@ std::int32_t PointsForLevel(std::int32_t level) {
     return 10 * (level / 2); // 4-5: 20, 6-7: 30 ... 18-19: 90
 }
 
-void TMainForm::RaisePopup() {
-    if (!Tio->visible()) return;
-    ++W.PopupTicks;
-    Tio->setTop(Tio->top() - 10);
-    if (W.PopupTicks > 10) Tio->hide();
+void RaisePopup(game::Context& g) {
+    if (!g.S.Tio->visible()) return;
+    ++g.W.PopupTicks;
+    g.S.Tio->setTop(g.S.Tio->top() - 10);
+    if (g.W.PopupTicks > 10) g.S.Tio->hide();
 }
 
-void TMainForm::PlaceFoods() {
-    const int w = PanelBana->width(), h = PanelBana->height();
-    for (FoodSlot& f : W.Foods) {
+void PlaceFoods(game::Context& g) {
+    const int w = g.S.PanelBana->width(), h = g.S.PanelBana->height();
+    for (FoodSlot& f : g.W.Foods) {
         if (f.NeedsPlacement != 1) continue;
         // Never in the last column or row: the draws stop short of them.
-        int left = W.Random(w - 20);
-        int top = W.Random(h - 20);
-        while (left % CellSize != 0) left = W.Random(w - 20);
-        while (top % CellSize != 0) top = W.Random(h - 20);
+        int left = g.W.Random(w - 20);
+        int top = g.W.Random(h - 20);
+        while (left % CellSize != 0) left = g.W.Random(w - 20);
+        while (top % CellSize != 0) top = g.W.Random(h - 20);
         f.Sprite->setLeft(left);
         f.Sprite->setTop(top);
         f.NeedsPlacement = 0;
     }
 }
 
-void TMainForm::TwinkleFood() {
-    const int r = W.Random(20);
+void TwinkleFood(game::Context& g) {
+    const int r = g.W.Random(20);
     if (r % 2 == 0)
-        W.Foods[r / 2].Sprite->setPicture(pic(screen::kFoodFirstPicture[r / 2]));
+        g.W.Foods[r / 2].Sprite->setPicture(g.pic(screen::kFoodFirstPicture[r / 2]));
     else
-        W.Foods[(r + 1) / 2 - 1].Sprite->setPicture(
-            pic(screen::kFoodSecondPicture[(r + 1) / 2 - 1]));
+        g.W.Foods[(r + 1) / 2 - 1].Sprite->setPicture(
+            g.pic(screen::kFoodSecondPicture[(r + 1) / 2 - 1]));
 }
 
-void TMainForm::FoodPass() {
-    AllEaten = true;
-    const tk::Image& head1 = *W.Worm1[0].Sprite;
-    const tk::Image& head2 = *W.Worm2[0].Sprite;
+void FoodPass(game::Context& g) {
+    g.F.AllEaten = true;
+    const tk::Image& head1 = *g.W.Worm1[0].Sprite;
+    const tk::Image& head2 = *g.W.Worm2[0].Sprite;
     for (int j = 1; j <= 10; ++j) {
-        tk::Image& food = *W.Foods[j - 1].Sprite;
+        tk::Image& food = *g.W.Foods[j - 1].Sprite;
         // A food eaten in this pass still counts: the level completes on
         // the tick after the last food.
-        if (food.visible()) AllEaten = false;
+        if (food.visible()) g.F.AllEaten = false;
         const bool byOne = food.left() == head1.left() && food.top() == head1.top();
         const bool byTwo =
-            W.GameMode == gmTwoPlayer && food.left() == head2.left() && food.top() == head2.top();
+            g.W.GameMode == gmTwoPlayer && food.left() == head2.left() && food.top() == head2.top();
         if (!food.visible() || !(byOne || byTwo)) continue;
-        const std::int32_t points = PointsForLevel(W.Level);
-        W.Score += points;
-        Tio->setCaption(Decimal(points).text);
-        Tio->show();
-        W.PopupTicks = 0;
-        Tio->setLeft(head1.left());
-        Tio->setTop(head1.top());
-        PoangText->setCaption(Decimal(W.Score).text);
-        Sounds.playCopy(j - 1);
+        const std::int32_t points = PointsForLevel(g.W.Level);
+        g.W.Score += points;
+        g.S.Tio->setCaption(Decimal(points).text);
+        g.S.Tio->show();
+        g.W.PopupTicks = 0;
+        g.S.Tio->setLeft(head1.left());
+        g.S.Tio->setTop(head1.top());
+        g.S.PoangText->setCaption(Decimal(g.W.Score).text);
+        g.Sounds.playCopy(j - 1);
         food.hide();
-        FP(j).hide();
+        g.S.FP(j).hide();
     }
 }
+
+} // namespace tick

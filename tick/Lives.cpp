@@ -1,11 +1,17 @@
 // The last steps of the tick: a lost life or the end of the game, a
 // completed level, and the level and lives display of the top bar.
-#include "app/MainForm.h"
+#include "board/Board.h"
+#include "sound/SoundBank.h"
+#include "tick/Tick.h"
 #include "world/Decimal.h"
 
 #include <cstring>
 
 using namespace world;
+
+using sound::Sound;
+
+namespace tick {
 
 namespace {
 
@@ -20,87 +26,89 @@ std::string_view withNumber(char (&buf)[48], const char* prefix, std::int32_t n)
 
 } // namespace
 
-void TMainForm::LoseLifeOrEndGame() {
+void LoseLifeOrEndGame(game::Context& g) {
     // By now the crashed head has moved on; segment 1 of the first worm
     // stands on the cell of the crash, whichever worm it was.
-    const tk::Image& crashCell = *W.Worm1[1].Sprite;
-    if (W.Lives > 1) {
-        --W.Lives;
-        W.Worm1[0].Sprite->hide();
-        W.Worm2[0].Sprite->hide();
-        W.Worm1[1].Sprite->hide();
-        W.Worm2[1].Sprite->hide();
-        MainTimer.setEnabled(false);
-        expl(1).setLeft(crashCell.left());
-        expl(1).setTop(crashCell.top());
-        Dod1->setTop(crashCell.top() - 20);
-        Dod1->setLeft(crashCell.left());
-        Dod2->setTop(crashCell.top() - 20);
-        Dod2->setLeft(crashCell.left());
-        Dod1->show();
-        expl(1).show();
-        expl(2).hide();
-        expl(3).hide();
-        expl(4).hide();
-        DodTimer.setEnabled(true);
+    const tk::Image& crashCell = *g.W.Worm1[1].Sprite;
+    if (g.W.Lives > 1) {
+        --g.W.Lives;
+        g.W.Worm1[0].Sprite->hide();
+        g.W.Worm2[0].Sprite->hide();
+        g.W.Worm1[1].Sprite->hide();
+        g.W.Worm2[1].Sprite->hide();
+        g.T.MainTimer.setEnabled(false);
+        g.S.expl(1).setLeft(crashCell.left());
+        g.S.expl(1).setTop(crashCell.top());
+        g.S.Dod1->setTop(crashCell.top() - 20);
+        g.S.Dod1->setLeft(crashCell.left());
+        g.S.Dod2->setTop(crashCell.top() - 20);
+        g.S.Dod2->setLeft(crashCell.left());
+        g.S.Dod1->show();
+        g.S.expl(1).show();
+        g.S.expl(2).hide();
+        g.S.expl(3).hide();
+        g.S.expl(4).hide();
+        g.T.DodTimer.setEnabled(true);
         return;
     }
-    --W.Lives;
-    W.WormLength = 2;
+    --g.W.Lives;
+    g.W.WormLength = 2;
     char buf[48];
-    GameOverText->setCaption(withNumber(buf, "GAME OVER - LEVEL ", W.Level));
-    Dod1->setLeft(crashCell.left());
-    Dod1->setTop(crashCell.top());
-    Dod2->setLeft(crashCell.left());
-    Dod2->setTop(crashCell.top());
-    Dod1->show();
-    GameOverText->show();
-    PanelOm->show();
-    HighPanel->show();
-    HighScoreTimer.setEnabled(true);
-    W.Worm1[0].Sprite->hide();
-    W.Worm2[0].Sprite->hide();
-    W.Worm1[1].Sprite->hide();
-    W.Worm2[1].Sprite->hide();
-    MainTimer.setEnabled(false);
-    GameOverTimer.setEnabled(true);
-    Sounds.replay(3);
-    HighText->setText("");
-    HighText->setEnabled(false);
-    SavePending = false;
-    if (W.Score > HighScores.scores[9]) {
-        HighText->setEnabled(true);
-        Sounds.stop(8);
-        Sounds.replay(9);
-        setFocus(HighText);
-        HighText->setText("");
+    g.S.GameOverText->setCaption(withNumber(buf, "GAME OVER - LEVEL ", g.W.Level));
+    g.S.Dod1->setLeft(crashCell.left());
+    g.S.Dod1->setTop(crashCell.top());
+    g.S.Dod2->setLeft(crashCell.left());
+    g.S.Dod2->setTop(crashCell.top());
+    g.S.Dod1->show();
+    g.S.GameOverText->show();
+    g.S.PanelOm->show();
+    g.S.HighPanel->show();
+    g.T.HighScoreTimer.setEnabled(true);
+    g.W.Worm1[0].Sprite->hide();
+    g.W.Worm2[0].Sprite->hide();
+    g.W.Worm1[1].Sprite->hide();
+    g.W.Worm2[1].Sprite->hide();
+    g.T.MainTimer.setEnabled(false);
+    g.T.GameOverTimer.setEnabled(true);
+    g.Sounds.replay(Sound::Speed_re);
+    g.S.HighText->setText("");
+    g.S.HighText->setEnabled(false);
+    g.F.SavePending = false;
+    if (g.W.Score > g.HighScores.scores[9]) {
+        g.S.HighText->setEnabled(true);
+        g.Sounds.stop(Sound::Masken);
+        g.Sounds.replay(Sound::sunfun);
+        g.form.setFocus(g.S.HighText);
+        g.S.HighText->setText("");
     } else {
-        Sounds.replay(9);
-        Sounds.stop(8);
+        g.Sounds.replay(Sound::sunfun);
+        g.Sounds.stop(Sound::Masken);
     }
 }
 
-void TMainForm::CompleteLevel() {
-    if (W.Level > 9) PanelBana->setHeight(PanelBana->height() - 20);
-    if (PanelBana->height() < 200) PanelBana->setHeight(200);
-    ++W.Level;
-    W.Score += 100;
-    PoangText->setCaption(Decimal(W.Score).text);
-    if (W.Lives < 4) ++W.Lives;
-    SetupBoard();
-    Sounds.replay(4);
+void CompleteLevel(game::Context& g) {
+    if (g.W.Level > 9) g.S.PanelBana->setHeight(g.S.PanelBana->height() - 20);
+    if (g.S.PanelBana->height() < 200) g.S.PanelBana->setHeight(200);
+    ++g.W.Level;
+    g.W.Score += 100;
+    g.S.PoangText->setCaption(Decimal(g.W.Score).text);
+    if (g.W.Lives < 4) ++g.W.Lives;
+    board::SetupBoard(g);
+    g.Sounds.replay(Sound::Bikebell);
 }
 
-void TMainForm::UpdateLevelLabel() {
+void UpdateLevelLabel(game::Context& g) {
     char buf[48];
-    LevelText->setCaption(withNumber(buf, "LEVEL: ", W.Level));
+    g.S.LevelText->setCaption(withNumber(buf, "LEVEL: ", g.W.Level));
 }
 
-void TMainForm::UpdateLivesDisplay() {
+void UpdateLivesDisplay(game::Context& g) {
     // Lives left show the head as it is now, lost ones the two ghosts.
-    const tk::Picture& head = W.Worm1[0].Sprite->picture();
-    FH(1).setPicture(W.Lives >= 1 ? head : Dod1->picture());
-    FH(2).setPicture(W.Lives >= 2 ? head : Dod2->picture());
-    FH(3).setPicture(W.Lives >= 3 ? head : Dod1->picture());
-    FH(4).setPicture(W.Lives >= 4 ? head : Dod2->picture());
+    const tk::Picture& head = g.W.Worm1[0].Sprite->picture();
+    g.S.FH(1).setPicture(g.W.Lives >= 1 ? head : g.S.Dod1->picture());
+    g.S.FH(2).setPicture(g.W.Lives >= 2 ? head : g.S.Dod2->picture());
+    g.S.FH(3).setPicture(g.W.Lives >= 3 ? head : g.S.Dod1->picture());
+    g.S.FH(4).setPicture(g.W.Lives >= 4 ? head : g.S.Dod2->picture());
 }
+
+} // namespace tick

@@ -1,44 +1,46 @@
 // The obstacle pass, once per tick at the head's turn: test, drift, test
 // again for player 2, push food off the cell, vary the picture.
-#include "app/MainForm.h"
+#include "tick/Tick.h"
 
 using namespace world;
+
+namespace tick {
 using screen::Pic;
 
-void TMainForm::ObstaclePass() {
+void ObstaclePass(game::Context& g) {
     for (int j = 0; j < 60; ++j) {
-        Player1ObstacleTest(j);
-        ObstacleSlot& o = W.Obstacles[j];
+        Player1ObstacleTest(g, j);
+        ObstacleSlot& o = g.W.Obstacles[j];
         // Every shown drifter draws, also one that stands still.
-        if (o.Sprite->visible() && o.Kind == 1 && W.Random(6) == 1) StepObstacle(j);
-        if (W.GameMode == gmTwoPlayer) Player2ObstacleTest(j);
-        FoodUnderObstacle(j);
-        VaryObstaclePicture(j);
+        if (o.Sprite->visible() && o.Kind == okDrifter && g.W.Random(6) == 1) StepObstacle(g, j);
+        if (g.W.GameMode == gmTwoPlayer) Player2ObstacleTest(g, j);
+        FoodUnderObstacle(g, j);
+        VaryObstaclePicture(g, j);
     }
 }
 
-void TMainForm::StepObstacle(int j) {
+void StepObstacle(game::Context& g, int j) {
     // The wrap bounds are not symmetric; the paths that follow from them
     // are how drifters have always moved.
-    tk::Image& s = *W.Obstacles[j].Sprite;
-    const int w = PanelBana->width(), h = PanelBana->height();
-    switch (W.Obstacles[j].Heading) {
-    case 1:
+    tk::Image& s = *g.W.Obstacles[j].Sprite;
+    const int w = g.S.PanelBana->width(), h = g.S.PanelBana->height();
+    switch (g.W.Obstacles[j].Heading) {
+    case hdUp:
         s.setTop(s.top() - 20);
         if (s.top() < -40) s.setTop(h - 20), s.setLeft(s.left() + 20);
         if (s.left() > w + 20) s.setLeft(0);
         break;
-    case 2:
+    case hdRight:
         s.setLeft(s.left() + 20);
         if (s.left() > w + 20) s.setLeft(-40), s.setTop(s.top() + 20);
         if (s.top() > h + 20) s.setTop(0);
         break;
-    case 3:
+    case hdDown:
         s.setTop(s.top() + 20);
         if (s.top() > h + 40) s.setTop(20), s.setLeft(s.left() - 20);
         if (s.left() < -40) s.setLeft(w - 20);
         break;
-    case 4:
+    case hdLeft:
         s.setLeft(s.left() - 20);
         if (s.left() < 20) s.setLeft(w + 40), s.setTop(s.top() - 20);
         if (s.top() < -20) s.setTop(h + 40);
@@ -48,27 +50,27 @@ void TMainForm::StepObstacle(int j) {
     }
 }
 
-void TMainForm::FoodUnderObstacle(int j) {
-    const tk::Image& o = *W.Obstacles[j].Sprite;
-    for (FoodSlot& f : W.Foods)
+void FoodUnderObstacle(game::Context& g, int j) {
+    const tk::Image& o = *g.W.Obstacles[j].Sprite;
+    for (FoodSlot& f : g.W.Foods)
         if (f.Sprite->left() == o.left() && f.Sprite->top() == o.top()) f.NeedsPlacement = 1;
 }
 
-void TMainForm::VaryObstaclePicture(int j) {
-    ObstacleSlot& o = W.Obstacles[j];
-    const int r = W.Random(20) + 1;
+void VaryObstaclePicture(game::Context& g, int j) {
+    ObstacleSlot& o = g.W.Obstacles[j];
+    const int r = g.W.Random(20) + 1;
     if (r > 8) return;
-    auto set = [&](Pic p) { o.Sprite->setPicture(pic(p)); };
+    auto set = [&](Pic p) { o.Sprite->setPicture(g.pic(p)); };
     switch (o.Kind) {
-    case 1:
+    case okDrifter:
         switch (o.Heading) {
-        case 1:
+        case hdUp:
             return r == 1 ? set(Pic::HinderBild9) : r == 2 ? set(Pic::HinderBild10) : void();
-        case 2:
+        case hdRight:
             return r == 1 ? set(Pic::HinderBild) : r == 2 ? set(Pic::HinderBild2) : void();
-        case 3:
+        case hdDown:
             return r == 1 ? set(Pic::HinderBild11) : r == 2 ? set(Pic::HinderBild12) : void();
-        case 4:
+        case hdLeft:
             return r == 1 ? set(Pic::HinderBild13) : r == 2 ? set(Pic::HinderBild14) : void();
         default: {
             // A standing drifter cycles through all eight of its pictures.
@@ -79,18 +81,20 @@ void TMainForm::VaryObstaclePicture(int j) {
             return set(cycle[r]);
         }
         }
-    case 2:
+    case okStoneA:
         return r == 1 ? set(Pic::HinderBild3) : r == 2 ? set(Pic::HinderBild4) : void();
-    case 3:
+    case okStoneB:
         return r == 1 ? set(Pic::HinderBild5) : r == 2 ? set(Pic::HinderBild7) : void();
-    case 4:
+    case okStoneC:
         return r == 1 ? set(Pic::Hinderbild6) : r == 2 ? set(Pic::HinderBild8) : void();
     default:
         return;
     }
 }
 
-void TMainForm::RevealObstacles() {
-    if (W.WormLength < 1 || W.WormLength > 60) return;
-    for (int j = 0; j < W.WormLength; ++j) W.Obstacles[j].Sprite->show();
+void RevealObstacles(game::Context& g) {
+    if (g.W.WormLength < 1 || g.W.WormLength > 60) return;
+    for (int j = 0; j < g.W.WormLength; ++j) g.W.Obstacles[j].Sprite->show();
 }
+
+} // namespace tick

@@ -1,11 +1,13 @@
 // The worms move from tail to head: every body segment takes the direction
 // of the one ahead, hidden segments unroll behind a visible one, and every
 // active slot steps one cell and wraps at the edges.
-#include "app/MainForm.h"
+#include "tick/Tick.h"
 
 #include <algorithm>
 
 using namespace world;
+
+namespace tick {
 
 namespace {
 
@@ -33,7 +35,7 @@ void comeIntoView(SegmentSlot& s, const SegmentSlot& ahead) {
 
 } // namespace
 
-void TMainForm::MoveSegment(SegmentSlot& s) {
+void MoveSegment(game::Context& g, SegmentSlot& s) {
     tk::Image& sp = *s.Sprite;
     switch (s.Direction) {
     case dirLeft:
@@ -53,7 +55,7 @@ void TMainForm::MoveSegment(SegmentSlot& s) {
     }
     // The wrap reads the sprite's own size: a tall fruit segment goes back
     // to the top one row earlier than a head.
-    const int w = PanelBana->width(), h = PanelBana->height();
+    const int w = g.S.PanelBana->width(), h = g.S.PanelBana->height();
     if (sp.top() < 0)
         sp.setTop(h - CellSize);
     else if (sp.top() + sp.height() > h)
@@ -64,25 +66,27 @@ void TMainForm::MoveSegment(SegmentSlot& s) {
         sp.setLeft(0);
 }
 
-void TMainForm::SegmentPass() {
-    if (W.WormLength < 1) return;
-    const bool twoPlayer = W.GameMode == gmTwoPlayer;
-    for (int i = std::min<std::int32_t>(W.WormLength, 100); i >= 1; --i) {
+void SegmentPass(game::Context& g) {
+    if (g.W.WormLength < 1) return;
+    const bool twoPlayer = g.W.GameMode == gmTwoPlayer;
+    for (int i = std::min<std::int32_t>(g.W.WormLength, 100); i >= 1; --i) {
         const int k = i - 1;
         // Two-player worms never pass 50; the bound keeps Worm2 in its pool.
         const bool two = twoPlayer && k < 50;
         if (k >= 1) {
-            W.Worm1[k].Direction = W.Worm1[k - 1].Direction;
-            if (two) W.Worm2[k].Direction = W.Worm2[k - 1].Direction;
-            BodyCollisionTests(k);
-            comeIntoView(W.Worm1[k], W.Worm1[k - 1]);
-            if (two) comeIntoView(W.Worm2[k], W.Worm2[k - 1]);
+            g.W.Worm1[k].Direction = g.W.Worm1[k - 1].Direction;
+            if (two) g.W.Worm2[k].Direction = g.W.Worm2[k - 1].Direction;
+            BodyCollisionTests(g, k);
+            comeIntoView(g.W.Worm1[k], g.W.Worm1[k - 1]);
+            if (two) comeIntoView(g.W.Worm2[k], g.W.Worm2[k - 1]);
         } else {
-            if (two) W.Worm2[0].Direction = W.Direction2;
-            W.Worm1[0].Direction = W.Direction1;
-            ObstaclePass();
+            if (two) g.W.Worm2[0].Direction = g.W.Direction2;
+            g.W.Worm1[0].Direction = g.W.Direction1;
+            ObstaclePass(g);
         }
-        MoveSegment(W.Worm1[k]);
-        if (two) MoveSegment(W.Worm2[k]);
+        MoveSegment(g, g.W.Worm1[k]);
+        if (two) MoveSegment(g, g.W.Worm2[k]);
     }
 }
+
+} // namespace tick

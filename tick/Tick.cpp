@@ -1,19 +1,24 @@
 // The 100 ms game tick: fourteen steps, always all of them, in this order.
-#include "app/MainForm.h"
+#include "tick/Tick.h"
+#include "sequences/Sequences.h"
 
-void TMainForm::MainTimerTimer() {
-    Timermusik.setEnabled(false);     // 1. no title music during a game
-    RaisePopup();                     // 2.
-    SpiderTrigger();                  // 3.
-    Crashed = false;                  // 4.
-    AnimateHeads();                   // 5.
-    PlaceFoods();                     // 6.
-    SegmentPass();                    // 7. with the collision tests and the obstacle pass
-    RevealObstacles();                // 8.
-    TwinkleFood();                    // 9.
-    FoodPass();                       // 10. sets AllEaten
-    if (Crashed) LoseLifeOrEndGame(); // 11.
-    if (AllEaten) CompleteLevel();    // 12.
-    UpdateLevelLabel();               // 13.
-    UpdateLivesDisplay();             // 14.
+namespace tick {
+
+void MainTimerTimer(game::Context& g) {
+    g.T.Timermusik.setEnabled(false);      // 1. no title music during a game
+    RaisePopup(g);                         // 2.
+    sequences::SpiderTrigger(g);           // 3.
+    g.F.Crashed = false;                   // 4.
+    AnimateHeads(g);                       // 5.
+    PlaceFoods(g);                         // 6.
+    SegmentPass(g);                        // 7. with the collision tests and the obstacle pass
+    RevealObstacles(g);                    // 8.
+    TwinkleFood(g);                        // 9.
+    FoodPass(g);                           // 10. sets AllEaten
+    if (g.F.Crashed) LoseLifeOrEndGame(g); // 11.
+    if (g.F.AllEaten) CompleteLevel(g);    // 12.
+    UpdateLevelLabel(g);                   // 13.
+    UpdateLivesDisplay(g);                 // 14.
 }
+
+} // namespace tick

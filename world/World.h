@@ -24,6 +24,21 @@ enum GameModes : std::int32_t {
 
 inline constexpr std::int32_t CellSize = 20;
 
+// What an obstacle is: the drifter moves at random; the three stones never
+// move and differ only in their pictures.
+enum ObstacleKind : std::int32_t { okDrifter = 1, okStoneA = 2, okStoneB = 3, okStoneC = 4 };
+
+// Where a drifter goes. Its own numbering, not the worm's directions: heading
+// 1 is up, where dirLeft is 1. Headings 5 to 8 stand still; the stones have 0.
+enum ObstacleHeading : std::int32_t {
+    hdNone = 0,
+    hdUp = 1,
+    hdRight = 2,
+    hdDown = 3,
+    hdLeft = 4,
+    hdStill = 5, // 5 to 8
+};
+
 struct SegmentSlot {
     tk::Image* Sprite = nullptr;
     std::int32_t Direction = 0; // the direction of the segment's last step
@@ -31,8 +46,8 @@ struct SegmentSlot {
 
 struct ObstacleSlot {
     tk::Image* Sprite = nullptr;
-    std::int32_t Kind = 0;    // 1 drifts; 2, 3, 4 stand still
-    std::int32_t Heading = 0; // kind 1: 1 up, 2 right, 3 down, 4 left, 5-8 still
+    std::int32_t Kind = 0;    // ObstacleKind
+    std::int32_t Heading = 0; // ObstacleHeading: hdUp ... hdLeft, 5 to 8 still
 };
 
 struct FoodSlot {

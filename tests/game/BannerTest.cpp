@@ -62,7 +62,7 @@ const tk::Image* inFront(Game& g, tk::Image& a, tk::Image& b) {
 // A new game whose worm runs into a stone and crashes in its fourth tick.
 void gameWithAStoneAhead(Game& g) {
     g.key(tk::vk::F1);
-    for (ObstacleSlot& o : g.w().Obstacles) o.Kind = 2, o.Sprite->setLeft(-400);
+    testing_game::parkObstacles(g.w());
     g.w().Obstacles[0].Sprite->setLeft(60);
     g.w().Obstacles[0].Sprite->setTop(20);
 }

@@ -6,29 +6,23 @@
 
 using namespace world;
 using testing_game::Cell;
-using testing_game::Game;
 using testing_game::seedDrawing;
+using testing_game::seedWhereDrifterSteps;
 
 namespace {
 
 // A board with only the heads in play: every body segment hidden off the
 // field, every obstacle a hidden stone far away, the food at rest outside.
-struct Board : Game {
-    explicit Board(std::int32_t mode, int length) {
-        w().GameMode = mode;
-        form.NewGame();
-        form.MainTimer.setEnabled(false);
-        w().WormLength = length;
-        for (ObstacleSlot& o : w().Obstacles) obstacle(o, 2, {-400, -400}, false);
-        for (FoodSlot& f : w().Foods) f.NeedsPlacement = 0;
-        clearSounds();
-    }
+struct Board : testing_game::Board {
+    explicit Board(std::int32_t mode, int length)
+        : testing_game::Board({.mode = mode, .wormLength = length}) {}
     static void place(SegmentSlot& s, Cell at, std::int32_t dir, bool shown) {
         s.Sprite->setLeft(at.left);
         s.Sprite->setTop(at.top);
         s.Sprite->setVisible(shown);
         s.Direction = dir;
     }
+    // A head placed shown, its own step set too: segment 1 takes it.
     void head1(Cell at, std::int32_t dir) {
         place(w().Worm1[0], at, dir, true);
         w().Direction1 = dir;
@@ -50,16 +44,6 @@ struct Board : Game {
         return int(std::count(s.begin(), s.end(), sound));
     }
 };
-
-// A seed under which obstacle 0, the only shown drifter, steps in the next
-// tick or stays: its Random(6) is the tick's second draw, after the spider's.
-std::uint64_t seedWhereDrifterSteps(bool steps) {
-    for (std::uint64_t s = 1;; ++s) {
-        RandomGenerator r(s);
-        r(300);
-        if ((r(6) == 1) == steps) return s;
-    }
-}
 
 } // namespace
 

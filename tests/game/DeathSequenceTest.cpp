@@ -103,14 +103,11 @@ struct Play : Game {
         l.dodTimer = form.DodTimer.enabled();
         l.newBoard = marker().left() == -41 && marker().top() == -41;
         marker().setLeft(-500);
-        if (l.newBoard) parkObstacles();
+        if (l.newBoard) testing_game::parkObstacles(w(), testing_game::Parked::AsShown);
         l.lives = w().Lives;
         return l;
     }
 
-    void parkObstacles() {
-        for (ObstacleSlot& o : w().Obstacles) o.Kind = 2, o.Sprite->setLeft(-400);
-    }
     // A stone that the tick shows from its next run on.
     void stoneAt(int left, int top) {
         ObstacleSlot& o = w().Obstacles[0];

@@ -9,30 +9,16 @@ using screen::Pic;
 using testing_game::Cell;
 using testing_game::Game;
 using testing_game::seedDrawing;
+using testing_game::seedWhereDrifterSteps;
 
 namespace {
 
 // A board with the head of player 1 alone in play: the body hidden, every
 // obstacle a hidden stone far away, the food at rest outside the field.
-struct Board : Game {
-    explicit Board(std::int32_t mode = gmRedWorm) {
-        w().GameMode = mode;
-        form.NewGame();
-        form.MainTimer.setEnabled(false);
-        for (ObstacleSlot& o : w().Obstacles) {
-            o.Kind = 2;
-            o.Sprite->hide();
-            o.Sprite->setLeft(-400);
-        }
-        for (FoodSlot& f : w().Foods) f.NeedsPlacement = 0;
-        w().WormLength = 1;
-        head1({100, 20}, dirRight);
-        clearSounds();
-    }
-    void head1(Cell at, std::int32_t dir) {
-        w().Worm1[0].Sprite->setLeft(at.left);
-        w().Worm1[0].Sprite->setTop(at.top);
-        w().Direction1 = dir;
+struct Board : testing_game::Board {
+    explicit Board(std::int32_t mode = gmRedWorm)
+        : testing_game::Board(
+              {.mode = mode, .wormLength = 1, .head1 = testing_game::HeadAt{{100, 20}, dirRight}}) {
     }
     // Food j (1 to 10) shown and in place on a cell.
     tk::Image& food(int j, Cell at) {
@@ -43,25 +29,8 @@ struct Board : Game {
         w().Foods[j - 1].NeedsPlacement = 0;
         return f;
     }
-    void head2(Cell at, std::int32_t dir) {
-        w().Worm2[0].Sprite->setLeft(at.left);
-        w().Worm2[0].Sprite->setTop(at.top);
-        w().Worm2[0].Direction = dir;
-        w().Direction2 = dir;
-    }
     tk::Image& food(int j) { return *w().Foods[j - 1].Sprite; }
-    Cell cellOf(const tk::Image& s) const { return {s.left(), s.top()}; }
 };
-
-// A seed under which obstacle 0, the only shown drifter, steps in the next
-// tick or stays: its Random(6) is the tick's second draw, after the spider's.
-std::uint64_t seedWhereDrifterSteps(bool steps) {
-    for (std::uint64_t s = 1;; ++s) {
-        RandomGenerator r(s);
-        r(300);
-        if ((r(6) == 1) == steps) return s;
-    }
-}
 
 constexpr Pic kFirst[10] = {Pic::p11, Pic::p12, Pic::p13, Pic::p14, Pic::p15,
                             Pic::p16, Pic::p17, Pic::p18, Pic::p19, Pic::p20};

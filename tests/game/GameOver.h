@@ -12,10 +12,8 @@ inline void startGame(Game& g) {
     g.key(tk::vk::F1);
     ASSERT_EQ(g.w().GameMode, gmRedWorm);
     ASSERT_TRUE(g.form.MainTimer.enabled());
-    for (ObstacleSlot& o : g.w().Obstacles)
-        o.Sprite->setLeft(-400), o.Sprite->setTop(-400), o.Kind = 2;
-    for (FoodSlot& f : g.w().Foods)
-        f.Sprite->setLeft(-600), f.Sprite->setTop(-600), f.NeedsPlacement = 0;
+    parkObstacles(g.w());
+    parkFoods(g.w());
 }
 
 // The last life: the worm runs right into a stone laid one cell ahead of

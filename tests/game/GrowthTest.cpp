@@ -178,7 +178,7 @@ TEST(Growth, APauseDoesNotStopGrowthAndTheWormCatchesUpAfterIt) {
     Growth g;
     g.key(tk::vk::F1);
     // Keep obstacles out of the worm's way.
-    for (ObstacleSlot& o : g.w().Obstacles) o.Sprite->setLeft(-400), o.Kind = 2;
+    testing_game::parkObstacles(g.w());
     g.key('P');
     g.advance(9500); // 10500: events at 4000, 7000 and 10000
     EXPECT_EQ(g.w().WormLength, 5);

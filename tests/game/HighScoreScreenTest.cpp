@@ -176,10 +176,8 @@ TEST(HighScoreScreen, ANewGameStopsTheTimerAndTheHighlightStaysWhereItWas) {
     g.clickScreen(20, 9); // the red worm's caption on the start strip
     ASSERT_TRUE(f.MainTimer.enabled());
     ASSERT_FALSE(f.HighScoreTimer.enabled());
-    for (ObstacleSlot& o : g.w().Obstacles)
-        o.Sprite->setLeft(-400), o.Sprite->setTop(-400), o.Kind = 2;
-    for (FoodSlot& food : g.w().Foods)
-        food.Sprite->setLeft(-600), food.Sprite->setTop(-600), food.NeedsPlacement = 0;
+    testing_game::parkObstacles(g.w());
+    testing_game::parkFoods(g.w());
     g.advance(1000);
     EXPECT_FALSE(f.Label(12).visible());
     EXPECT_EQ(whiteRank(f), rank);
@@ -201,10 +199,8 @@ TEST(HighScoreScreen, KeyPreviewIsOffUntilTheFirstEntryAndOnForGoodAfterIt) {
     g.type("gone");
     g.clickScreen(20, 9); // abandoned from the start strip
     EXPECT_FALSE(f.keyPreview);
-    for (ObstacleSlot& o : g.w().Obstacles)
-        o.Sprite->setLeft(-400), o.Sprite->setTop(-400), o.Kind = 2;
-    for (FoodSlot& food : g.w().Foods)
-        food.Sprite->setLeft(-600), food.Sprite->setTop(-600), food.NeedsPlacement = 0;
+    testing_game::parkObstacles(g.w());
+    testing_game::parkFoods(g.w());
     crashWithScore(g, 30);
     g.type("kept");
     EXPECT_FALSE(f.keyPreview);

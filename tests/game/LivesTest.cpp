@@ -16,24 +16,9 @@ constexpr Cell kCrash{200, 100};
 
 // A running game with the given lives, obstacles and food out of the way,
 // and the timers as the tick finds them in play.
-struct Board : Game {
-    Board(std::int32_t mode, int lives) {
-        w().GameMode = mode;
-        form.NewGame();
-        w().Lives = lives;
-        parkObstacles();
-        for (FoodSlot& f : w().Foods) f.NeedsPlacement = 0;
-        form.MainTimer.setEnabled(true); // the tick runs by hand, but is on
-        form.DodTimer.setEnabled(false);
-        clearSounds();
-    }
-    void parkObstacles() {
-        for (ObstacleSlot& o : w().Obstacles) {
-            o.Kind = 2;
-            o.Sprite->hide();
-            o.Sprite->setLeft(-400);
-        }
-    }
+struct Board : testing_game::Board {
+    Board(std::int32_t mode, int lives)
+        : testing_game::Board({.mode = mode, .lives = lives, .running = true}) {}
     static void place(SegmentSlot& s, Cell at, bool shown = true) {
         s.Sprite->setLeft(at.left);
         s.Sprite->setTop(at.top);
@@ -55,7 +40,6 @@ struct Board : Game {
     void eatEverything() {
         for (FoodSlot& f : w().Foods) f.Sprite->hide();
     }
-    Cell cellOf(const tk::Control& c) const { return {c.left(), c.top()}; }
     bool looksLike(tk::Image& s, const tk::Picture& p) const { return s.picture().sameAs(p); }
     // The four lives pictures: the head's picture or Dod1, Dod2, Dod1, Dod2.
     void expectLivesShown(int lives, const std::string& what) {
@@ -194,7 +178,7 @@ TEST(Lives, ThePlayfieldLosesARowWithEveryLevelCompletedFromTenOnDownTo200) {
     Board b(gmRedWorm, 4);
     std::size_t next = 0;
     for (int level = 1; level <= 30; ++level) {
-        b.parkObstacles();
+        testing_game::parkObstacles(b.w());
         b.eatEverything();
         b.clearSounds();
         b.tick();

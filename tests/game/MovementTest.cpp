@@ -5,22 +5,15 @@
 
 using namespace world;
 using testing_game::Cell;
-using testing_game::Game;
 
 namespace {
 
 // A game of the given mode with its board laid out and no tick run yet;
-// obstacles and food are moved out of the way so only movement shows.
-struct Board : Game {
-    explicit Board(std::int32_t mode) {
-        w().GameMode = mode;
-        form.NewGame();
-        form.MainTimer.setEnabled(false);
-        for (ObstacleSlot& o : w().Obstacles) o.Sprite->setLeft(-400), o.Kind = 2;
-    }
-    tk::Image& seg(int k) { return *w().Worm1[k].Sprite; }
-    tk::Image& seg2(int k) { return *w().Worm2[k].Sprite; }
-    static Cell cellOf(const tk::Image& s) { return {s.left(), s.top()}; }
+// the obstacles are moved out of the way so only movement shows. The food
+// is left to the first tick to place.
+struct Board : testing_game::Board {
+    explicit Board(std::int32_t mode)
+        : testing_game::Board({.mode = mode, .foodAtRest = false, .quiet = false}) {}
 };
 
 } // namespace

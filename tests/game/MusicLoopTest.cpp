@@ -29,11 +29,8 @@ long count(const std::vector<std::string>& ops, const std::string& op) {
 // Nothing on the board can end the game by itself: the obstacles stand far
 // off the field and the foods wait off it.
 void calmBoard(Game& g) {
-    for (ObstacleSlot& o : g.w().Obstacles) {
-        o.Sprite->setLeft(-400);
-        o.Kind = 2;
-    }
-    for (FoodSlot& f : g.w().Foods) f.NeedsPlacement = 0;
+    testing_game::parkObstacles(g.w());
+    testing_game::restFoods(g.w());
 }
 
 // A red-worm game that ends in its first tick, now, with a score that far

@@ -199,7 +199,8 @@ void expectNewGame(Game& g, std::int32_t mode) {
         EXPECT_EQ(food.Sprite->left(), -31) << "food " << k;
         EXPECT_EQ(food.Sprite->top(), -31) << "food " << k;
         EXPECT_EQ(food.NeedsPlacement, 1) << "food " << k;
-        const std::string bannerName = "p" + std::to_string(k + 11);
+        std::string bannerName = "p";
+        bannerName += std::to_string(k + 11);
         EXPECT_TRUE(f.FP(k + 1).visible()) << "FP" << k + 1;
         EXPECT_TRUE(f.FP(k + 1).picture().sameAs(f.Pictures.byName(bannerName))) << "FP" << k + 1;
     }

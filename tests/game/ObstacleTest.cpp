@@ -17,15 +17,9 @@ namespace {
 // A board with nothing in play but what a test puts there: the head hidden
 // and alone, every obstacle a hidden stone far off the field, the food at
 // rest outside it.
-struct Field : Game {
-    Field() {
-        w().GameMode = gmRedWorm;
-        form.NewGame();
-        form.MainTimer.setEnabled(false);
-        w().WormLength = 1;
+struct Field : testing_game::Board {
+    Field() : testing_game::Board({.wormLength = 1, .quiet = false}) {
         w().Worm1[0].Sprite->hide();
-        for (ObstacleSlot& o : w().Obstacles) put(o, 2, 0, {-400, -400}, false);
-        for (FoodSlot& f : w().Foods) f.NeedsPlacement = 0;
     }
     static void put(ObstacleSlot& o, int kind, int heading, Cell at, bool shown) {
         o.Kind = kind;

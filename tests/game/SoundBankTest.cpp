@@ -184,7 +184,7 @@ TEST(SoundBank, LoadingTheWindowMakesTenSlurpCopiesOnceAndTheSecondAssignmentReb
         EXPECT_EQ(g.sounds()[k], "play Slurp#" + std::to_string(k));
     }
     // The rebuilt bank plays too, beside all ten copies.
-    g.form.Sounds.replay(1);
+    g.form.Sounds.replay(sound::Sound::Hit_i);
     EXPECT_TRUE(g.form.Sounds.device().buffer(1).playing());
     EXPECT_FALSE(g.form.Sounds.device().buffer(7).playing());
 }
@@ -227,8 +227,8 @@ TEST(SoundBank, ACopyThatCannotBeMadeStaysEmptyAndTheOthersAreStillMade) {
     f.W.GameMode = world::gmRedWorm;
     f.NewGame();
     f.MainTimer.setEnabled(false);
-    for (world::ObstacleSlot& o : f.W.Obstacles) o.Sprite->setLeft(-400), o.Kind = 2;
-    for (world::FoodSlot& food : f.W.Foods) food.NeedsPlacement = 0;
+    testing_game::parkObstacles(f.W);
+    testing_game::restFoods(f.W);
     f.W.Foods[2].Sprite->setLeft(20), f.W.Foods[2].Sprite->setTop(20);
     f.W.Foods[3].Sprite->setLeft(40), f.W.Foods[3].Sprite->setTop(20);
     g.out->clearRecords();
@@ -255,7 +255,7 @@ TEST(SoundBank, AFailedSecondAssignmentKeepsTheFirstBuffersAndStartUpGoesOn) {
     EXPECT_TRUE(g.app.messageLog().empty());
     // The buffers made while the window loaded play every sound.
     for (int n : {1, 3, 4, 5, 6, 8, 9}) {
-        f.Sounds.replay(n);
+        f.Sounds.replay(sound::Sound(n));
         EXPECT_TRUE(f.Sounds.device().buffer(n).playing()) << n;
     }
     f.Sounds.playCopy(0);

@@ -82,11 +82,8 @@ struct Watched {
         w().GameMode = mode;
         form.NewGame();
         form.MainTimer.setEnabled(false);
-        for (ObstacleSlot& o : w().Obstacles) {
-            o.Sprite->setLeft(-400);
-            o.Kind = 2;
-        }
-        for (FoodSlot& f : w().Foods) f.NeedsPlacement = 0;
+        testing_game::parkObstacles(w());
+        testing_game::restFoods(w());
         clear();
     }
     tk::Image& seg1(int k) { return *w().Worm1[k].Sprite; }
@@ -356,8 +353,8 @@ TEST(SoundCues, TheSameFoodEatenAgainOnTheNextBoardWhileItsCopySoundsGoesOnAsOne
     g.app.advance(100);
     g.tick(); // the board is cleared: the next one is laid out
     ASSERT_EQ(g.w().Level, 2);
-    for (ObstacleSlot& o : g.w().Obstacles) o.Sprite->setLeft(-400), o.Kind = 2;
-    for (FoodSlot& f : g.w().Foods) f.NeedsPlacement = 0;
+    testing_game::parkObstacles(g.w(), testing_game::Parked::AsShown);
+    testing_game::restFoods(g.w());
     put(g.food(9), 20, 20);
     g.app.advance(100);
     g.tick(); // and its first food is the same slot's

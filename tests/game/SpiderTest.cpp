@@ -243,7 +243,7 @@ TEST(Spider, ADirectionDrawWhileItHangsTakesEffectWhenItWalksAgain) {
 TEST(Spider, AHeadOnTheSpidersCellIsNoCrash) {
     Game g;
     g.key(tk::vk::F1);
-    for (ObstacleSlot& o : g.w().Obstacles) o.Kind = 2, o.Sprite->setLeft(-400);
+    testing_game::parkObstacles(g.w());
     // Worm 1 runs along the top row and meets the hanging spider, held at
     // its lowest, on (60, 0).
     g.w().Worm1[0].Sprite->setTop(0);

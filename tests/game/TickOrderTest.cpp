@@ -5,37 +5,20 @@
 
 using namespace world;
 using testing_game::Cell;
-using testing_game::Game;
 using testing_game::seedDrawing;
 
 namespace {
 
 // A one-player board with the head alone in play and every obstacle a
-// hidden stone far away.
-struct Board : Game {
-    Board() {
-        w().GameMode = gmRedWorm;
-        form.NewGame();
-        form.MainTimer.setEnabled(false);
-        w().WormLength = 1;
-        for (ObstacleSlot& o : w().Obstacles) {
-            o.Kind = 2;
-            o.Sprite->hide();
-            o.Sprite->setLeft(-400);
-        }
-    }
-    void head1(Cell at, std::int32_t dir) {
-        w().Worm1[0].Sprite->setLeft(at.left);
-        w().Worm1[0].Sprite->setTop(at.top);
-        w().Direction1 = dir;
-    }
+// hidden stone far away; the food waits for the first tick to place it.
+struct Board : testing_game::Board {
+    Board() : testing_game::Board({.wormLength = 1, .foodAtRest = false, .quiet = false}) {}
     void stone(int j, Cell at, bool shown) {
         tk::Image& s = *w().Obstacles[j].Sprite;
         s.setLeft(at.left);
         s.setTop(at.top);
         s.setVisible(shown);
     }
-    Cell cellOf(const tk::Image& s) const { return {s.left(), s.top()}; }
     // Where the next tick puts food 1: one tick with the head standing off
     // the grid, then food and generator put back as they were.
     Cell whereFoodOneLands() {

@@ -1,4 +1,4 @@
-#include "scores/HighScoreTable.h"
+#include "world/HighScoreTable.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace scores {
+namespace world {
 namespace {
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
@@ -187,4 +187,4 @@ TEST(HighScoreTable, InsertHighScore) {
 }
 
 } // namespace
-} // namespace scores
+} // namespace world

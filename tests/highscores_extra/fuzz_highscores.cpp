@@ -49,12 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // come back through the file as they stand (a name with a line end, which the name
     // field never gives, would shift the lines, so those are not compared), and a table
     // in order stays in order with the new score in it.
-    scores::HighScoreTable entered = load.table;
+    world::HighScoreTable entered = load.table;
     std::int32_t score = static_cast<std::int32_t>(size);
     if (size >= sizeof score) {
         std::memcpy(&score, data, sizeof score);
     }
-    scores::insertHighScore(entered, score, bytes.substr(0, 16));
+    world::insertHighScore(entered, score, bytes.substr(0, 16));
     const scores::HighScoreLoad afterEntry = scores::parseHighScoreFile(
         scores::formatHighScoreFile(entered), scores::kHighScoreFileName);
     check(afterEntry.error.empty() && afterEntry.table.scores == entered.scores,

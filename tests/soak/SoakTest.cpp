@@ -2,7 +2,9 @@
 // million events over many seeds, checking after every event that the game
 // is still whole. Run it under the sanitizer build to catch memory faults.
 #include "scores/HighScoreFile.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/HeadlessGame.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
@@ -23,7 +25,12 @@ constexpr int kEventsPerSeed = VINDLE_SOAK_EVENTS_PER_SEED;
 constexpr int kSeedsPerGroup = 5;
 constexpr int kGroups = 10;
 
-const int kGameKeys[] = {27, 117, 112, 113, 114, 115, 116, 37, 38, 39, 40, 90, 83, 67, 88, 80};
+using namespace tk::vk;
+// The keys the game answers to: quit, the four games, help, the arrows,
+// player 2's letters and the pause.
+const int kGameKeys[] = {Escape,      F6,          F1,          F2,         F3,   F4,
+                         F5,          Left,        Up,          Right,      Down, letter('Z'),
+                         letter('S'), letter('C'), letter('X'), letter('P')};
 
 std::string invariantFault(testing_game::Game& g) {
     TMainForm& f = g.form;
@@ -72,7 +79,7 @@ std::string randomEvent(testing_game::Game& g, std::mt19937& rnd) {
     if (kind < 62) {
         int key = kGameKeys[pick(int(std::size(kGameKeys)))];
         // Quitting ends the run of this seed: keep it rare.
-        if ((key == 27 || key == 117) && pick(50) != 0) key = 37 + pick(4);
+        if ((key == Escape || key == F6) && pick(50) != 0) key = Left + pick(4);
         g.key(key, shift);
         return "key " + std::to_string(key);
     }

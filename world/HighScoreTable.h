@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace scores {
+namespace world {
 
 // Two parallel halves: the numbers decide every comparison, the lines carry the names.
 // Index 0 is rank 1. The lines are shown as they are and never parsed, so nothing
@@ -30,4 +30,4 @@ std::string makeListLine(std::int32_t score, std::string_view name);
 // A table out of order gets this one pass and no more.
 void insertHighScore(HighScoreTable& table, std::int32_t score, std::string_view name);
 
-} // namespace scores
+} // namespace world

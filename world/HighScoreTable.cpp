@@ -1,8 +1,8 @@
-#include "scores/HighScoreTable.h"
+#include "world/HighScoreTable.h"
 
 #include <utility>
 
-namespace scores {
+namespace world {
 
 HighScoreTable defaultHighScoreTable() {
     HighScoreTable table;
@@ -48,4 +48,4 @@ void insertHighScore(HighScoreTable& table, std::int32_t score, std::string_view
     }
 }
 
-} // namespace scores
+} // namespace world
