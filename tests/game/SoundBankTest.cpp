@@ -92,10 +92,7 @@ struct WindowOnFailingOutput {
         form = std::make_unique<TMainForm>(app, out, folder.path());
         app.title = "Vindle 4";
         app.setMainForm(form.get());
-        app.dispatch([&] { form->FormCreate(); });
-        app.dispatch([&] { form->FormShow(); });
-        app.resize(800, 600);
-        app.activate();
+        app.start(800, 600);
     }
 };
 

@@ -53,10 +53,7 @@ struct Watched {
     Watched() {
         app.title = "Vindle 4";
         app.setMainForm(&form);
-        app.dispatch([&] { form.FormCreate(); });
-        app.dispatch([&] { form.FormShow(); });
-        app.resize(800, 600);
-        app.activate();
+        app.start(800, 600);
         out->onSound = [this](const std::string& op) {
             const std::string l = look();
             seen.push_back(l.empty() ? op : op + " | " + l);

@@ -55,10 +55,7 @@ Game::Game(std::int64_t startMs, int windowW, int windowH, bool startUp, Output 
 }
 
 void Game::start(int w, int h) {
-    app.dispatch([&] { form.FormCreate(); });
-    app.dispatch([&] { form.FormShow(); });
-    app.resize(w, h);
-    app.activate();
+    app.start(w, h);
 }
 
 void Game::type(const std::string& text) {

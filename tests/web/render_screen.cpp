@@ -37,11 +37,8 @@ int main(int argc, char** argv) {
         auto out = std::make_shared<audio::SilentBackend>([&clock] { return clock.nowMs(); });
         TMainForm form(app, out, folder);
         app.setMainForm(&form);
-        // As the page does it: create, show, the design size, activate.
-        app.dispatch([&] { form.FormCreate(); });
-        app.dispatch([&] { form.onShow(); });
-        app.resize(form.designWidth, form.designHeight);
-        app.activate();
+        // The one start-up, at the design size, as the page has it.
+        app.start(form.designWidth, form.designHeight);
         app.advance(std::atoll(argv[3]));
         tk::Canvas canvas;
         app.render(canvas);
