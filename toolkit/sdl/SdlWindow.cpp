@@ -1,6 +1,7 @@
 #include "toolkit/sdl/SdlWindow.h"
 
 #include "toolkit/sdl/SdlKeys.h"
+#include "toolkit/sdl/SdlPads.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -194,6 +195,7 @@ class Window {
             }
             break;
         default:
+            if (int vk = pads_.keyFor(e)) app_.keyDown(vk);
             break;
         }
     }
@@ -205,6 +207,7 @@ class Window {
             int wait = 1000;
             if (auto next = app_.nextDeadline())
                 wait = int(std::clamp<std::int64_t>(*next - app_.clock().nowMs(), 0, 1000));
+            if (pads_.any()) wait = std::min(wait, Pads::kPollMs);
             waitForInput(wait);
             SDL_Event e;
             while (!app_.terminated() && SDL_PollEvent(&e)) handle(e);
@@ -246,6 +249,7 @@ class Window {
     int scale_ = 1;
     SDL_Cursor* cursors_[4] = {nullptr, nullptr, nullptr, nullptr};
     Cursor shown_ = Cursor::Inherit;
+    Pads pads_;
 };
 
 } // namespace
