@@ -24,6 +24,13 @@ int pixelScaleFor(int screenW, int screenH, int designW, int designH) {
 
 namespace {
 
+// Under Wayland the compositor places every window: a window at the
+// display's bounds is not put there, so the game asks to be full-screen.
+bool onWayland() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && SDL_strcmp(driver, "wayland") == 0;
+}
+
 class Window {
   public:
     Window(Application& app, Form& form) : app_(app), form_(form) {}
@@ -68,6 +75,7 @@ class Window {
         if (SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11)
             xDisplay_ = wm.info.x11.display;
 #endif
+        if (onWayland()) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
         SDL_ShowWindow(window_);
         SDL_RaiseWindow(window_);
         SDL_SetWindowInputFocus(window_);
@@ -263,6 +271,8 @@ int runWindow(Application& app, Form& form) {
                      SDL_GetError());
         return 1;
     }
+    // Wayland has no plain window surface: there the frame goes through a texture.
+    if (onWayland()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
     int rc = 1;
     {
         Window w(app, form);
