@@ -54,51 +54,74 @@ const ButtonCase kButtons[] = {
 
 } // namespace
 
+// The key one press and release of a button gives, whether on the press or
+// on the release; held, the button gives nothing more.
+int pressOnce(PadKeys& keys, SDL_JoystickID id, SDL_GameControllerButton b) {
+    const int down = keys.buttonDown(id, b);
+    EXPECT_EQ(keys.buttonDown(id, b), 0) << "a held button repeats";
+    const int up = keys.buttonUp(id, b);
+    EXPECT_TRUE(down == 0 || up == 0) << "one press gave two keys";
+    return down != 0 ? down : up;
+}
+
 TEST(PadKeys, EachButtonGivesItsKeyAtEachPlace) {
     for (const ButtonCase& c : kButtons) {
         PadKeys keys;
         for (int id = 0; id <= c.place; ++id) ASSERT_EQ(keys.plugged(100 + id), id);
         SCOPED_TRACE("place " + std::to_string(c.place) + ", button " +
                      SDL_GameControllerGetStringForButton(c.button));
-        EXPECT_EQ(keys.buttonDown(100 + c.place, c.button), c.key);
-        // Held, it gives nothing more; pressed again, the same key once more.
-        EXPECT_EQ(keys.buttonDown(100 + c.place, c.button), 0);
-        keys.buttonUp(100 + c.place, c.button);
-        EXPECT_EQ(keys.buttonDown(100 + c.place, c.button), c.key);
+        EXPECT_EQ(pressOnce(keys, 100 + c.place, c.button), c.key);
+        EXPECT_EQ(pressOnce(keys, 100 + c.place, c.button), c.key) << "pressed again";
     }
 }
 
+TEST(PadKeys, EveryButtonActsOnItsPressButBackOnItsRelease) {
+    PadKeys keys;
+    keys.plugged(1);
+    EXPECT_EQ(keys.buttonDown(1, SDL_CONTROLLER_BUTTON_DPAD_UP), vk::Up);
+    EXPECT_EQ(keys.buttonDown(1, SDL_CONTROLLER_BUTTON_A), vk::F1);
+    EXPECT_EQ(keys.buttonDown(1, SDL_CONTROLLER_BUTTON_START), 'P');
+    EXPECT_EQ(keys.buttonDown(1, SDL_CONTROLLER_BUTTON_BACK), vk::F6) << "with Start held";
+    EXPECT_EQ(keys.buttonUp(1, SDL_CONTROLLER_BUTTON_DPAD_UP), 0);
+    PadKeys other;
+    other.plugged(1);
+    EXPECT_EQ(other.buttonDown(1, SDL_CONTROLLER_BUTTON_BACK), 0);
+    EXPECT_EQ(other.buttonUp(1, SDL_CONTROLLER_BUTTON_BACK), vk::F5);
+    EXPECT_EQ(other.buttonUp(1, SDL_CONTROLLER_BUTTON_BACK), 0) << "a release with no press";
+}
+
 TEST(PadKeys, QuittingTakesBackAndStartTogether) {
-    struct Press {
+    struct Event {
+        SDL_JoystickID pad;
         SDL_GameControllerButton button;
         bool down;
-        int key; // what a press gives
+        int key; // what the event gives
     };
     const auto back = SDL_CONTROLLER_BUTTON_BACK, start = SDL_CONTROLLER_BUTTON_START;
-    const std::vector<std::vector<Press>> cases = {
-        {{back, true, vk::F5}, {start, true, vk::F6}},
-        {{start, true, 'P'}, {back, true, vk::F6}},
+    const std::vector<std::vector<Event>> cases = {
+        // Back held, then Start: the quit, and no help after it.
+        {{1, back, true, 0}, {1, start, true, vk::F6}, {1, start, false, 0}, {1, back, false, 0}},
+        {{1, back, true, 0}, {1, start, true, vk::F6}, {1, back, false, 0}, {1, start, false, 0}},
+        // Start held, then Back: the pause, then the quit.
+        {{1, start, true, 'P'}, {1, back, true, vk::F6}, {1, back, false, 0}, {1, start, false, 0}},
         // One after the other, each its own command.
-        {{back, true, vk::F5}, {back, false, 0}, {start, true, 'P'}},
-        {{start, true, 'P'}, {start, false, 0}, {back, true, vk::F5}},
+        {{1, back, true, 0}, {1, back, false, vk::F5}, {1, start, true, 'P'}},
+        {{1, start, true, 'P'}, {1, start, false, 0}, {1, back, true, 0}, {1, back, false, vk::F5}},
+        // Another pad's Start does not make a quit of this one's Back.
+        {{1, back, true, 0}, {2, start, true, 'P'}, {1, back, false, vk::F5}},
+        {{2, start, true, 'P'}, {1, back, true, 0}, {1, back, false, vk::F5}},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE("case " + std::to_string(i));
         PadKeys keys;
-        keys.plugged(7);
-        for (const Press& p : cases[i]) {
-            if (p.down)
-                EXPECT_EQ(keys.buttonDown(7, p.button), p.key);
-            else
-                keys.buttonUp(7, p.button);
+        keys.plugged(1);
+        keys.plugged(2);
+        for (const Event& e : cases[i]) {
+            const int key =
+                e.down ? keys.buttonDown(e.pad, e.button) : keys.buttonUp(e.pad, e.button);
+            EXPECT_EQ(key, e.key);
         }
     }
-    // Another pad's Back does not make a quit of this one's Start.
-    PadKeys two;
-    two.plugged(1);
-    two.plugged(2);
-    EXPECT_EQ(two.buttonDown(1, back), vk::F5);
-    EXPECT_EQ(two.buttonDown(2, start), 'P');
 }
 
 TEST(PadKeys, APadTakesTheFirstFreePlaceAndKeepsItWhileTheOtherGoes) {
@@ -137,10 +160,11 @@ TEST(PadKeys, APadTakesTheFirstFreePlaceAndKeepsItWhileTheOtherGoes) {
 TEST(PadKeys, AReplugKeepsNoButtonHeldFromBefore) {
     PadKeys keys;
     keys.plugged(3);
-    EXPECT_EQ(keys.buttonDown(3, SDL_CONTROLLER_BUTTON_BACK), vk::F5);
+    EXPECT_EQ(keys.buttonDown(3, SDL_CONTROLLER_BUTTON_BACK), 0);
     keys.unplugged(3); // pulled out with Back held: its release never comes
     keys.plugged(3);
     EXPECT_EQ(keys.buttonDown(3, SDL_CONTROLLER_BUTTON_START), 'P');
+    EXPECT_EQ(keys.buttonUp(3, SDL_CONTROLLER_BUTTON_BACK), 0);
 }
 
 namespace {

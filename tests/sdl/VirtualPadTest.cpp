@@ -5,7 +5,9 @@
 #include "assets/Assets.h"
 #include "audio/SilentBackend.h"
 #include "toolkit/Application.h"
+#include "toolkit/Timer.h"
 #include "toolkit/sdl/SdlPads.h"
+#include "toolkit/sdl/SdlWindow.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -41,10 +43,9 @@ class TableFolder {
 // The game as the desktop starts it, on a manual clock and without sound.
 struct HeadlessGame {
     HeadlessGame()
-        : app(clock, fonts), form(app,
-                                  std::make_shared<audio::SilentBackend>(
-                                      [this] { return clock.nowMs(); }),
-                                  folder.path()) {
+        : app(clock, fonts),
+          form(app, std::make_shared<audio::SilentBackend>([this] { return clock.nowMs(); }),
+               folder.path()) {
         app.title = "Vindle 4";
         app.programName = "vindle4";
         app.setMainForm(&form);
@@ -168,4 +169,93 @@ TEST_F(VirtualPad, PadsComeAndGoWhileTheGameRuns) {
     unplug(second);
     unplug(third);
     EXPECT_FALSE(pads->any());
+}
+
+namespace {
+
+// The game as main starts it, in the real window on SDL's video driver of
+// the tests, on the real clock: the window's own loop takes the pad's events.
+struct WindowedGame {
+    WindowedGame()
+        : app(clock, fonts),
+          form(app, std::make_shared<audio::SilentBackend>([this] { return clock.nowMs(); }),
+               folder.path()) {
+        app.title = "Vindle 4";
+        app.programName = "vindle4";
+        app.setMainForm(&form);
+        app.dispatch([&] { form.FormCreate(); });
+    }
+    TableFolder folder;
+    tk::RealClock clock;
+    tk::FontLibrary fonts{assets::find};
+    tk::Application app;
+    TMainForm form;
+};
+
+} // namespace
+
+TEST(VirtualPadInTheWindow, APadPluggedInWhileTheGameRunsPlaysAndQuits) {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
+    // The dummy display gives no window the focus, and SDL passes a pad's
+    // events only to a program in focus unless told otherwise.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // The joysticks outlive the window, and with them the test's own handle.
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    WindowedGame game;
+    // What the pad does, one step every 50 ms of the running game, and what
+    // the game showed after each.
+    int step = 0, device = -1;
+    SDL_Joystick* pad = nullptr;
+    bool started = false, helpShown = false, helpClosed = false;
+    auto set = [&](SDL_GameControllerButton b, bool down) {
+        if (pad) SDL_JoystickSetVirtualButton(pad, b, down ? SDL_PRESSED : SDL_RELEASED);
+    };
+    tk::Timer script(game.app, "pad", 50, true);
+    script.onTimer = [&] {
+        switch (step++) {
+        case 0:
+            // Our own handle on its state; the game opens it as a game
+            // controller when the loop sees it come.
+            device = attachPad();
+            pad = SDL_JoystickOpen(device);
+            break;
+        case 1:
+            set(SDL_CONTROLLER_BUTTON_A, true);
+            break;
+        case 2:
+            set(SDL_CONTROLLER_BUTTON_A, false);
+            started = game.form.MainTimer.enabled() && game.form.W.GameMode == gmRedWorm;
+            set(SDL_CONTROLLER_BUTTON_BACK, true);
+            break;
+        case 3:
+            set(SDL_CONTROLLER_BUTTON_BACK, false);
+            break;
+        case 4:
+            helpShown = game.form.Panelhelp->visible();
+            set(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+            break;
+        case 5:
+            set(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false);
+            helpClosed = !game.form.Panelhelp->visible();
+            set(SDL_CONTROLLER_BUTTON_BACK, true);
+            break;
+        case 6:
+            set(SDL_CONTROLLER_BUTTON_START, true);
+            break;
+        default:
+            // Still running long after the quit: end it, the test fails.
+            if (step > 40) game.app.terminate();
+            break;
+        }
+    };
+    const int status = tk::sdl::runWindow(game.app, game.form);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(pad, nullptr) << SDL_GetError();
+    EXPECT_TRUE(started) << "A did not start a game through the window";
+    EXPECT_TRUE(helpShown) << "Back did not show the help";
+    EXPECT_TRUE(helpClosed) << "a shoulder did not close the help";
+    EXPECT_LE(step, 9) << "Back and Start together did not quit";
+    if (pad) SDL_JoystickClose(pad);
+    if (device >= 0) SDL_JoystickDetachVirtual(device);
+    SDL_Quit();
 }

@@ -73,7 +73,9 @@ int PadKeys::plugged(SDL_JoystickID id) {
     if (int known = placeOf(id); known >= 0) return known;
     for (int i = 0; i < kMaxPads; ++i)
         if (!pads_[i].used) {
-            pads_[i] = Pad{true, id, 0, StickTurns{}};
+            pads_[i] = Pad{};
+            pads_[i].used = true;
+            pads_[i].id = id;
             return i;
         }
     return -1;
@@ -115,9 +117,14 @@ int PadKeys::buttonDown(SDL_JoystickID id, int button) {
     case SDL_CONTROLLER_BUTTON_Y:
         return vk::F4;
     case SDL_CONTROLLER_BUTTON_BACK:
-        return (before & kStart) ? vk::F6 : vk::F5;
+        // The help waits for Back's release: opened at once it would take
+        // the keys, and the quit of a Back and Start chord with them.
+        p->backAlone = !(before & kStart);
+        return (before & kStart) ? vk::F6 : 0;
     case SDL_CONTROLLER_BUTTON_START:
-        return (before & kBack) ? vk::F6 : 'P';
+        if (!(before & kBack)) return 'P';
+        p->backAlone = false;
+        return vk::F6;
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
         return vk::Return;
@@ -134,9 +141,15 @@ int PadKeys::buttonDown(SDL_JoystickID id, int button) {
     }
 }
 
-void PadKeys::buttonUp(SDL_JoystickID id, int button) {
+int PadKeys::buttonUp(SDL_JoystickID id, int button) {
     Pad* p = find(id);
-    if (p && button >= 0 && button < SDL_CONTROLLER_BUTTON_MAX) p->held &= ~(1u << button);
+    if (!p || button < 0 || button >= SDL_CONTROLLER_BUTTON_MAX) return 0;
+    const unsigned bit = 1u << button;
+    const bool wasDown = (p->held & bit) != 0;
+    p->held &= ~bit;
+    if (button != SDL_CONTROLLER_BUTTON_BACK || !wasDown || !p->backAlone) return 0;
+    p->backAlone = false;
+    return vk::F5;
 }
 
 int PadKeys::axisMoved(SDL_JoystickID id, int axis, int value) {
@@ -192,8 +205,7 @@ int Pads::keyFor(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONDOWN:
         return keys_.buttonDown(e.cbutton.which, e.cbutton.button);
     case SDL_CONTROLLERBUTTONUP:
-        keys_.buttonUp(e.cbutton.which, e.cbutton.button);
-        return 0;
+        return keys_.buttonUp(e.cbutton.which, e.cbutton.button);
     case SDL_CONTROLLERAXISMOTION:
         return keys_.axisMoved(e.caxis.which, e.caxis.axis, e.caxis.value);
     default:

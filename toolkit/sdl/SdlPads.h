@@ -38,9 +38,9 @@ class StickTurns {
 // so the other pad keeps steering its own worm. The first place steers
 // worm 1 (the arrows), the second worm 2 (S, Z, X, C); every pad's buttons
 // reach the commands: A, B, X, Y the four games (F1 to F4), Back the help
-// (F5), Start the pause (P), either shoulder Enter (closing the help,
-// entering a name). Quitting (F6) takes Back and Start held together, never
-// one stray button.
+// (F5) when it is let go, Start the pause (P), either shoulder Enter
+// (closing the help, entering a name). Quitting (F6) takes Back and Start
+// held together, never one stray button.
 class PadKeys {
   public:
     static constexpr int kMaxPads = 8;
@@ -54,14 +54,15 @@ class PadKeys {
 
     // The virtual key of each event, or 0 when it gives none.
     int buttonDown(SDL_JoystickID id, int button);
-    void buttonUp(SDL_JoystickID id, int button);
+    int buttonUp(SDL_JoystickID id, int button);
     int axisMoved(SDL_JoystickID id, int axis, int value);
 
   private:
     struct Pad {
         bool used = false;
         SDL_JoystickID id = -1;
-        unsigned held = 0; // one bit per SDL_GameControllerButton
+        unsigned held = 0;      // one bit per SDL_GameControllerButton
+        bool backAlone = false; // Back is down and no chord has used it
         StickTurns stick;
     };
     Pad* find(SDL_JoystickID id);
