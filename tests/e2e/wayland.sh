@@ -46,9 +46,13 @@ for _ in $(seq 1 250); do
 done
 [ "$(pixel "$E2E_TMP/desktop.ppm" 1000 15)" != "0,0,0" ] || fail "weston's shell showed no panel"
 
-# No X display for the game: only Wayland.
+# No X display for the game: only Wayland. In the sanitizer build, no leak
+# report: the Wayland client libraries and the GL driver SDL loads and
+# unloads there keep memory to the end that the leak checker cannot trace
+# back to a library (the game's own leaks are looked for on X11).
 (cd "$E2E_TMP" && exec env -u DISPLAY SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY=$SOCKET \
-    SDL_AUDIODRIVER=dummy "$VINDLE4") >"$E2E_TMP/game.log" 2>&1 &
+    SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    "$VINDLE4") >"$E2E_TMP/game.log" 2>&1 &
 GAME_PID=$!
 for _ in $(seq 1 300); do
     screenshot "$E2E_TMP/title.ppm"
