@@ -3,6 +3,7 @@
 #include "audio/MixingBackend.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 // Why our own mixer rather than SDL2_mixer: its chunks must be converted to
 // the output format when loaded, which would turn the 192-second title music
@@ -17,6 +18,37 @@
 
 namespace audio {
 namespace {
+
+// ALSA's own complaints (a machine with no sound card makes it print a
+// dozen "ALSA lib ..." lines) stay off the terminal: the game says in one
+// line of its own that it runs silent. SDL loads libasound itself, and so
+// do we, only to set its error hook; the game does not link ALSA, and
+// without libasound there is nothing to hush.
+class QuietAlsa {
+  public:
+    QuietAlsa() {
+        lib_ = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (lib_)
+            setHandler_ = reinterpret_cast<SetHandler>(::dlsym(lib_, "snd_lib_error_set_handler"));
+        if (setHandler_) setHandler_(&ignore);
+    }
+    ~QuietAlsa() {
+        if (setHandler_) setHandler_(nullptr); // ALSA's own again
+        if (lib_) ::dlclose(lib_);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+  private:
+    // snd_lib_error_handler_t and snd_lib_error_set_handler, as alsa/error.h has them.
+    using Handler = void (*)(const char* file, int line, const char* function, int err,
+                             const char* fmt, ...);
+    using SetHandler = int (*)(Handler);
+    static void ignore(const char*, int, const char*, int, const char*, ...) {}
+
+    void* lib_ = nullptr;
+    SetHandler setHandler_ = nullptr;
+};
 
 constexpr int kOutputRate = 44100;
 // About 23 ms per callback: well inside one 100 ms tick, so a steering key
@@ -69,6 +101,9 @@ class SdlBackend final : public MixingBackend {
             {samples, static_cast<std::size_t>(length) / sizeof(std::int16_t)});
     }
 
+    // Set before SDL starts its audio, which may already ask ALSA for its
+    // devices, and let go of only after SDL has let go of ALSA.
+    QuietAlsa quiet_;
     bool initialized_ = false;
     SDL_AudioDeviceID device_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "toolkit/Viewport.h"
 #include "toolkit/sdl/SdlKeys.h"
+#include "toolkit/sdl/SdlPads.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -80,6 +81,13 @@ bool startVideo(const std::string& programName) {
     return true;
 }
 
+// Under Wayland the compositor places every window: a window at the
+// display's bounds is not put there, so the game asks to be full-screen.
+bool onWayland() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && SDL_strcmp(driver, "wayland") == 0;
+}
+
 class Window {
   public:
     Window(Application& app, Form& form, const WindowOptions& options)
@@ -133,6 +141,10 @@ class Window {
         if (SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11)
             xDisplay_ = wm.info.x11.display;
 #endif
+        // Under Wayland the compositor places every window: covering the
+        // display takes asking for full screen there.
+        if (!windowed_ && onWayland())
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
         // The form is created while its window is still hidden, and shown,
         // sized and activated once the window is up.
         app_.start([this] {
@@ -337,6 +349,7 @@ class Window {
             }
             break;
         default:
+            if (int vk = pads_.keyFor(e)) app_.keyDown(vk);
             break;
         }
     }
@@ -348,6 +361,7 @@ class Window {
             int wait = 1000;
             if (auto next = app_.nextDeadline())
                 wait = int(std::clamp<std::int64_t>(*next - app_.clock().nowMs(), 0, 1000));
+            if (pads_.any()) wait = std::min(wait, Pads::kPollMs);
             waitForInput(wait);
             SDL_Event e;
             while (!app_.terminated() && SDL_PollEvent(&e)) handle(e);
@@ -392,6 +406,7 @@ class Window {
     int scale_ = 1;
     SDL_Cursor* cursors_[4] = {nullptr, nullptr, nullptr, nullptr};
     Cursor shown_ = Cursor::Inherit;
+    Pads pads_;
 };
 
 } // namespace
@@ -404,6 +419,8 @@ Display::~Display() {
 
 int runWindow(Application& app, Form& form, const WindowOptions& options) {
     if (!startVideo(app.programName)) return 1;
+    // Wayland has no plain window surface: there the frame goes through a texture.
+    if (onWayland()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
     int rc = 1;
     {
         Window w(app, form, options);

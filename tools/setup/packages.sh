@@ -27,4 +27,4 @@ BUILD_PACKAGES="cmake g++ make pkg-config python3 libsdl2-dev libstb-dev"
 WEB_PACKAGES="emscripten"
 # And what the tests and benchmarks need besides, the browser's included.
 TEST_PACKAGES="libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils sox
- desktop-file-utils man-db dpkg-dev lintian appstream chromium chromium-driver python3-selenium python3-pil python3-numpy"
+ desktop-file-utils man-db dpkg-dev lintian appstream weston chromium chromium-driver python3-selenium python3-pil python3-numpy"
