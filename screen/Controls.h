@@ -72,7 +72,7 @@ struct Controls {
     std::array<tk::Image*, 11> banner_{};
     std::array<tk::Image*, 5> lives_{};
     std::array<tk::Image*, 5> expl_{};
-    std::array<tk::Label*, 27> labels_{};
+    std::array<tk::Label*, 31> labels_{};
 };
 
 } // namespace screen

@@ -223,20 +223,30 @@ void Controls::buildPlayfield(const PictureSet& pictures) {
 // The help panel
 void Controls::buildHelpPanel() {
     Panelhelp = make<tk::Panel>("Panelhelp", PanelBana);
-    panelLook(Panelhelp, 288, 8, 217, 113, colors::face, Bevel::Raised);
+    // Twice the keys' width: the gamepad's lines stand beside them, as the
+    // panel may not grow down onto the title screen's panels.
+    panelLook(Panelhelp, 183, 8, 434, 113, colors::face, Bevel::Raised);
     Panelhelp->setCursor(Cursor::Arrow);
     Panelhelp->hide();
     const Text helpTexts[] = {{26, 94, 4, 27, "Help", true},
                               {23, 56, 22, 106, "Eat up all eatable food", false},
                               {24, 19, 40, 178, "You steer Vindle with the arrow-keys", false},
-                              {25, 36, 58, 146, "Player two steer with S, Z, X, C", false}};
+                              {25, 36, 58, 146, "Player two steer with S, Z, X, C", false},
+                              // A left of -1 centres the line in the right half.
+                              {27, -1, 4, 0, "Gamepad", true},
+                              {28, -1, 22, 0, "The D-pad or the stick steers", false},
+                              {29, -1, 40, 0, "A, B, X, Y start a game; Start pauses", false},
+                              {30, -1, 58, 0, "Back: help; Back with Start: quit", false}};
     for (const Text& t : helpTexts) {
-        labels_[t.index] = make<tk::Label>(numbered("Label", t.index), Panelhelp);
-        labelLook(labels_[t.index], t.left, t.top, t.width, 13, t.caption,
-                  t.bold ? kBold : kWindowFont, colors::text, false, true);
+        tk::Label* l = make<tk::Label>(numbered("Label", t.index), Panelhelp);
+        labels_[t.index] = l;
+        labelLook(l, t.left, t.top, t.width, 13, t.caption, t.bold ? kBold : kWindowFont,
+                  colors::text, false, true);
+        if (t.left < 0)
+            l->setLeft(Panelhelp->width() / 2 + (Panelhelp->width() / 2 - l->width()) / 2);
     }
     Buttonhelp = make<tk::Button>("Buttonhelp", Panelhelp);
-    Buttonhelp->setBounds(71, 80, 75, 25);
+    Buttonhelp->setBounds((434 - 75) / 2, 80, 75, 25);
     Buttonhelp->caption = "Close";
     Buttonhelp->font = kWindowFont;
 }

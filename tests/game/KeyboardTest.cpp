@@ -303,7 +303,11 @@ TEST(Keyboard, BeforeTheFirstNameEntryHelpKeepsTheArrowsUntilItIsClosed) {
     const Close closes[] = {
         {"Enter", [](Game& g) { g.key(tk::vk::Return); }},
         {"Space", [](Game& g) { g.key(tk::vk::Space); }},
-        {"a click on Close", [](Game& g) { g.clickScreen(288 + 71 + 37, 52 + 8 + 80 + 12); }},
+        {"a click on Close",
+         [](Game& g) {
+             const tk::Control& b = *g.form.Buttonhelp;
+             g.clickScreen(g.form.Panelhelp->left() + b.left() + 37, 52 + 8 + b.top() + 12);
+         }},
     };
     for (const Close& c : closes) {
         SCOPED_TRACE(c.how);
