@@ -16,15 +16,16 @@ bool meet(const tk::Image& a, const tk::Image& b) {
 } // namespace
 
 void BodyCollisionTests(game::Context& g, int k) {
-    const tk::Image& head1 = *g.W.Worm1[0].Sprite;
-    const tk::Image& body1 = *g.W.Worm1[k].Sprite;
+    world::World& W = g.W;
+    const tk::Image& head1 = *W.Worm1[0].Sprite;
+    const tk::Image& body1 = *W.Worm1[k].Sprite;
     if (body1.visible() && meet(body1, head1)) {
         g.Sounds.replay(Sound::Die_a);
         g.F.Crashed = true;
     }
-    if (g.W.GameMode != gmTwoPlayer || k >= 50) return;
-    const tk::Image& head2 = *g.W.Worm2[0].Sprite;
-    const tk::Image& body2 = *g.W.Worm2[k].Sprite;
+    if (W.GameMode != gmTwoPlayer || k >= 50) return;
+    const tk::Image& head2 = *W.Worm2[0].Sprite;
+    const tk::Image& body2 = *W.Worm2[k].Sprite;
     if (body1.visible() && body2.visible() && meet(body2, head1)) {
         g.Sounds.replay(Sound::Die_a);
         g.F.Crashed = true;

@@ -18,21 +18,23 @@ std::int32_t PointsForLevel(std::int32_t level) {
 }
 
 void RaisePopup(game::Context& g) {
-    if (!g.S.Tio->visible()) return;
+    screen::Controls& S = g.S;
+    if (!S.Tio->visible()) return;
     ++g.W.PopupTicks;
-    g.S.Tio->setTop(g.S.Tio->top() - 10);
-    if (g.W.PopupTicks > 10) g.S.Tio->hide();
+    S.Tio->setTop(S.Tio->top() - 10);
+    if (g.W.PopupTicks > 10) S.Tio->hide();
 }
 
 void PlaceFoods(game::Context& g) {
+    world::World& W = g.W;
     const int w = g.S.PanelBana->width(), h = g.S.PanelBana->height();
-    for (FoodSlot& f : g.W.Foods) {
+    for (FoodSlot& f : W.Foods) {
         if (f.NeedsPlacement != 1) continue;
         // Never in the last column or row: the draws stop short of them.
-        int left = g.W.Random(w - 20);
-        int top = g.W.Random(h - 20);
-        while (left % CellSize != 0) left = g.W.Random(w - 20);
-        while (top % CellSize != 0) top = g.W.Random(h - 20);
+        int left = W.Random(w - 20);
+        int top = W.Random(h - 20);
+        while (left % CellSize != 0) left = W.Random(w - 20);
+        while (top % CellSize != 0) top = W.Random(h - 20);
         f.Sprite->setLeft(left);
         f.Sprite->setTop(top);
         f.NeedsPlacement = 0;
@@ -40,38 +42,41 @@ void PlaceFoods(game::Context& g) {
 }
 
 void TwinkleFood(game::Context& g) {
-    const int r = g.W.Random(20);
+    world::World& W = g.W;
+    const int r = W.Random(20);
     if (r % 2 == 0)
-        g.W.Foods[r / 2].Sprite->setPicture(g.pic(screen::kFoodFirstPicture[r / 2]));
+        W.Foods[r / 2].Sprite->setPicture(g.pic(screen::kFoodFirstPicture[r / 2]));
     else
-        g.W.Foods[(r + 1) / 2 - 1].Sprite->setPicture(
+        W.Foods[(r + 1) / 2 - 1].Sprite->setPicture(
             g.pic(screen::kFoodSecondPicture[(r + 1) / 2 - 1]));
 }
 
 void FoodPass(game::Context& g) {
+    world::World& W = g.W;
+    screen::Controls& S = g.S;
     g.F.AllEaten = true;
-    const tk::Image& head1 = *g.W.Worm1[0].Sprite;
-    const tk::Image& head2 = *g.W.Worm2[0].Sprite;
+    const tk::Image& head1 = *W.Worm1[0].Sprite;
+    const tk::Image& head2 = *W.Worm2[0].Sprite;
     for (int j = 1; j <= 10; ++j) {
-        tk::Image& food = *g.W.Foods[j - 1].Sprite;
+        tk::Image& food = *W.Foods[j - 1].Sprite;
         // A food eaten in this pass still counts: the level completes on
         // the tick after the last food.
         if (food.visible()) g.F.AllEaten = false;
         const bool byOne = food.left() == head1.left() && food.top() == head1.top();
         const bool byTwo =
-            g.W.GameMode == gmTwoPlayer && food.left() == head2.left() && food.top() == head2.top();
+            W.GameMode == gmTwoPlayer && food.left() == head2.left() && food.top() == head2.top();
         if (!food.visible() || !(byOne || byTwo)) continue;
-        const std::int32_t points = PointsForLevel(g.W.Level);
-        g.W.Score += points;
-        g.S.Tio->setCaption(Decimal(points).text);
-        g.S.Tio->show();
-        g.W.PopupTicks = 0;
-        g.S.Tio->setLeft(head1.left());
-        g.S.Tio->setTop(head1.top());
-        g.S.PoangText->setCaption(Decimal(g.W.Score).text);
+        const std::int32_t points = PointsForLevel(W.Level);
+        W.Score += points;
+        S.Tio->setCaption(Decimal(points).text);
+        S.Tio->show();
+        W.PopupTicks = 0;
+        S.Tio->setLeft(head1.left());
+        S.Tio->setTop(head1.top());
+        S.PoangText->setCaption(Decimal(W.Score).text);
         g.Sounds.playCopy(j - 1);
         food.hide();
-        g.S.FP(j).hide();
+        S.FP(j).hide();
     }
 }
 

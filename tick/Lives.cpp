@@ -27,59 +27,61 @@ std::string_view withNumber(char (&buf)[48], const char* prefix, std::int32_t n)
 } // namespace
 
 void LoseLifeOrEndGame(game::Context& g) {
+    world::World& W = g.W;
+    screen::Controls& S = g.S;
     // By now the crashed head has moved on; segment 1 of the first worm
     // stands on the cell of the crash, whichever worm it was.
-    const tk::Image& crashCell = *g.W.Worm1[1].Sprite;
-    if (g.W.Lives > 1) {
-        --g.W.Lives;
-        g.W.Worm1[0].Sprite->hide();
-        g.W.Worm2[0].Sprite->hide();
-        g.W.Worm1[1].Sprite->hide();
-        g.W.Worm2[1].Sprite->hide();
+    const tk::Image& crashCell = *W.Worm1[1].Sprite;
+    if (W.Lives > 1) {
+        --W.Lives;
+        W.Worm1[0].Sprite->hide();
+        W.Worm2[0].Sprite->hide();
+        W.Worm1[1].Sprite->hide();
+        W.Worm2[1].Sprite->hide();
         g.T.MainTimer.setEnabled(false);
-        g.S.expl(1).setLeft(crashCell.left());
-        g.S.expl(1).setTop(crashCell.top());
-        g.S.Dod1->setTop(crashCell.top() - 20);
-        g.S.Dod1->setLeft(crashCell.left());
-        g.S.Dod2->setTop(crashCell.top() - 20);
-        g.S.Dod2->setLeft(crashCell.left());
-        g.S.Dod1->show();
-        g.S.expl(1).show();
-        g.S.expl(2).hide();
-        g.S.expl(3).hide();
-        g.S.expl(4).hide();
+        S.expl(1).setLeft(crashCell.left());
+        S.expl(1).setTop(crashCell.top());
+        S.Dod1->setTop(crashCell.top() - 20);
+        S.Dod1->setLeft(crashCell.left());
+        S.Dod2->setTop(crashCell.top() - 20);
+        S.Dod2->setLeft(crashCell.left());
+        S.Dod1->show();
+        S.expl(1).show();
+        S.expl(2).hide();
+        S.expl(3).hide();
+        S.expl(4).hide();
         g.T.DodTimer.setEnabled(true);
         return;
     }
-    --g.W.Lives;
-    g.W.WormLength = 2;
+    --W.Lives;
+    W.WormLength = 2;
     char buf[48];
-    g.S.GameOverText->setCaption(withNumber(buf, "GAME OVER - LEVEL ", g.W.Level));
-    g.S.Dod1->setLeft(crashCell.left());
-    g.S.Dod1->setTop(crashCell.top());
-    g.S.Dod2->setLeft(crashCell.left());
-    g.S.Dod2->setTop(crashCell.top());
-    g.S.Dod1->show();
-    g.S.GameOverText->show();
-    g.S.PanelOm->show();
-    g.S.HighPanel->show();
+    S.GameOverText->setCaption(withNumber(buf, "GAME OVER - LEVEL ", W.Level));
+    S.Dod1->setLeft(crashCell.left());
+    S.Dod1->setTop(crashCell.top());
+    S.Dod2->setLeft(crashCell.left());
+    S.Dod2->setTop(crashCell.top());
+    S.Dod1->show();
+    S.GameOverText->show();
+    S.PanelOm->show();
+    S.HighPanel->show();
     g.T.HighScoreTimer.setEnabled(true);
-    g.W.Worm1[0].Sprite->hide();
-    g.W.Worm2[0].Sprite->hide();
-    g.W.Worm1[1].Sprite->hide();
-    g.W.Worm2[1].Sprite->hide();
+    W.Worm1[0].Sprite->hide();
+    W.Worm2[0].Sprite->hide();
+    W.Worm1[1].Sprite->hide();
+    W.Worm2[1].Sprite->hide();
     g.T.MainTimer.setEnabled(false);
     g.T.GameOverTimer.setEnabled(true);
     g.Sounds.replay(Sound::Speed_re);
-    g.S.HighText->setText("");
-    g.S.HighText->setEnabled(false);
+    S.HighText->setText("");
+    S.HighText->setEnabled(false);
     g.F.SavePending = false;
-    if (g.W.Score > g.HighScores.scores[9]) {
-        g.S.HighText->setEnabled(true);
+    if (W.Score > g.HighScores.scores[9]) {
+        S.HighText->setEnabled(true);
         g.Sounds.stop(Sound::Masken);
         g.Sounds.replay(Sound::sunfun);
-        g.form.setFocus(g.S.HighText);
-        g.S.HighText->setText("");
+        g.form.setFocus(S.HighText);
+        S.HighText->setText("");
     } else {
         g.Sounds.replay(Sound::sunfun);
         g.Sounds.stop(Sound::Masken);
@@ -87,12 +89,14 @@ void LoseLifeOrEndGame(game::Context& g) {
 }
 
 void CompleteLevel(game::Context& g) {
-    if (g.W.Level > 9) g.S.PanelBana->setHeight(g.S.PanelBana->height() - 20);
-    if (g.S.PanelBana->height() < 200) g.S.PanelBana->setHeight(200);
-    ++g.W.Level;
-    g.W.Score += 100;
-    g.S.PoangText->setCaption(Decimal(g.W.Score).text);
-    if (g.W.Lives < 4) ++g.W.Lives;
+    world::World& W = g.W;
+    screen::Controls& S = g.S;
+    if (W.Level > 9) S.PanelBana->setHeight(S.PanelBana->height() - 20);
+    if (S.PanelBana->height() < 200) S.PanelBana->setHeight(200);
+    ++W.Level;
+    W.Score += 100;
+    S.PoangText->setCaption(Decimal(W.Score).text);
+    if (W.Lives < 4) ++W.Lives;
     board::SetupBoard(g);
     g.Sounds.replay(Sound::Bikebell);
 }
@@ -103,12 +107,14 @@ void UpdateLevelLabel(game::Context& g) {
 }
 
 void UpdateLivesDisplay(game::Context& g) {
+    world::World& W = g.W;
+    screen::Controls& S = g.S;
     // Lives left show the head as it is now, lost ones the two ghosts.
-    const tk::Picture& head = g.W.Worm1[0].Sprite->picture();
-    g.S.FH(1).setPicture(g.W.Lives >= 1 ? head : g.S.Dod1->picture());
-    g.S.FH(2).setPicture(g.W.Lives >= 2 ? head : g.S.Dod2->picture());
-    g.S.FH(3).setPicture(g.W.Lives >= 3 ? head : g.S.Dod1->picture());
-    g.S.FH(4).setPicture(g.W.Lives >= 4 ? head : g.S.Dod2->picture());
+    const tk::Picture& head = W.Worm1[0].Sprite->picture();
+    S.FH(1).setPicture(W.Lives >= 1 ? head : S.Dod1->picture());
+    S.FH(2).setPicture(W.Lives >= 2 ? head : S.Dod2->picture());
+    S.FH(3).setPicture(W.Lives >= 3 ? head : S.Dod1->picture());
+    S.FH(4).setPicture(W.Lives >= 4 ? head : S.Dod2->picture());
 }
 
 } // namespace tick

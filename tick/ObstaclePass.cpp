@@ -8,12 +8,13 @@ namespace tick {
 using screen::Pic;
 
 void ObstaclePass(game::Context& g) {
+    world::World& W = g.W;
     for (int j = 0; j < 60; ++j) {
         Player1ObstacleTest(g, j);
-        ObstacleSlot& o = g.W.Obstacles[j];
+        ObstacleSlot& o = W.Obstacles[j];
         // Every shown drifter draws, also one that stands still.
-        if (o.Sprite->visible() && o.Kind == okDrifter && g.W.Random(6) == 1) StepObstacle(g, j);
-        if (g.W.GameMode == gmTwoPlayer) Player2ObstacleTest(g, j);
+        if (o.Sprite->visible() && o.Kind == okDrifter && W.Random(6) == 1) StepObstacle(g, j);
+        if (W.GameMode == gmTwoPlayer) Player2ObstacleTest(g, j);
         FoodUnderObstacle(g, j);
         VaryObstaclePicture(g, j);
     }
@@ -93,8 +94,9 @@ void VaryObstaclePicture(game::Context& g, int j) {
 }
 
 void RevealObstacles(game::Context& g) {
-    if (g.W.WormLength < 1 || g.W.WormLength > 60) return;
-    for (int j = 0; j < g.W.WormLength; ++j) g.W.Obstacles[j].Sprite->show();
+    world::World& W = g.W;
+    if (W.WormLength < 1 || W.WormLength > 60) return;
+    for (int j = 0; j < W.WormLength; ++j) W.Obstacles[j].Sprite->show();
 }
 
 } // namespace tick

@@ -67,25 +67,26 @@ void MoveSegment(game::Context& g, SegmentSlot& s) {
 }
 
 void SegmentPass(game::Context& g) {
-    if (g.W.WormLength < 1) return;
-    const bool twoPlayer = g.W.GameMode == gmTwoPlayer;
-    for (int i = std::min<std::int32_t>(g.W.WormLength, 100); i >= 1; --i) {
+    world::World& W = g.W;
+    if (W.WormLength < 1) return;
+    const bool twoPlayer = W.GameMode == gmTwoPlayer;
+    for (int i = std::min<std::int32_t>(W.WormLength, 100); i >= 1; --i) {
         const int k = i - 1;
         // Two-player worms never pass 50; the bound keeps Worm2 in its pool.
         const bool two = twoPlayer && k < 50;
         if (k >= 1) {
-            g.W.Worm1[k].Direction = g.W.Worm1[k - 1].Direction;
-            if (two) g.W.Worm2[k].Direction = g.W.Worm2[k - 1].Direction;
+            W.Worm1[k].Direction = W.Worm1[k - 1].Direction;
+            if (two) W.Worm2[k].Direction = W.Worm2[k - 1].Direction;
             BodyCollisionTests(g, k);
-            comeIntoView(g.W.Worm1[k], g.W.Worm1[k - 1]);
-            if (two) comeIntoView(g.W.Worm2[k], g.W.Worm2[k - 1]);
+            comeIntoView(W.Worm1[k], W.Worm1[k - 1]);
+            if (two) comeIntoView(W.Worm2[k], W.Worm2[k - 1]);
         } else {
-            if (two) g.W.Worm2[0].Direction = g.W.Direction2;
-            g.W.Worm1[0].Direction = g.W.Direction1;
+            if (two) W.Worm2[0].Direction = W.Direction2;
+            W.Worm1[0].Direction = W.Direction1;
             ObstaclePass(g);
         }
-        MoveSegment(g, g.W.Worm1[k]);
-        if (two) MoveSegment(g, g.W.Worm2[k]);
+        MoveSegment(g, W.Worm1[k]);
+        if (two) MoveSegment(g, W.Worm2[k]);
     }
 }
 
