@@ -13,14 +13,7 @@ run() {
     (cd "$E2E_TMP/start" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$VINDLE4" --window "$@") \
         >"$E2E_TMP/game.log" 2>&1 &
     GAME_PID=$!
-    WINDOW=""
-    for _ in $(seq 1 500); do
-        WINDOW=$(xdotool search --name '^Vindle 4$' 2>/dev/null | head -n1)
-        [ -n "$WINDOW" ] && break
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended at start"
-        sleep 0.02
-    done
-    [ -n "$WINDOW" ] || fail "no window appeared"
+    find_window
 }
 # What the 800 x 600 window shows: "message" (the message box's title bar,
 # navy, across the middle of the screen), "title" (the about panel's face)

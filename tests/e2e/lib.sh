@@ -52,10 +52,9 @@ start_game() {
     wait_for_window
 }
 
-# wait_for_window: the window, and then its first frame: the title screen,
-# known by the about panel's face. Generous limits: a loaded machine may
-# take seconds.
-wait_for_window() {
+# find_window: sets WINDOW to the game's window once it is there. Generous
+# limits: a loaded machine may take seconds.
+find_window() {
     WINDOW=""
     for _ in $(seq 1 500); do
         WINDOW=$(xdotool search --name '^Vindle 4$' 2>/dev/null | head -n1)
@@ -64,6 +63,12 @@ wait_for_window() {
         sleep 0.02
     done
     [ -n "$WINDOW" ] || fail "no window appeared"
+}
+
+# wait_for_window: the window, and then its first frame: the title screen,
+# known by the about panel's face.
+wait_for_window() {
+    find_window
     for _ in $(seq 1 100); do
         screenshot "$E2E_TMP/first.ppm"
         [ "$(pixel "$E2E_TMP/first.ppm" 200 360)" = "192,192,192" ] && return 0

@@ -15,14 +15,7 @@ xprop -root -f _MOTIF_WM_HINTS 32c -set _MOTIF_WM_HINTS 0 && xprop -root -remove
 (cd "$E2E_TMP" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$VINDLE4" --window) \
     >"$E2E_TMP/game.log" 2>&1 &
 GAME_PID=$!
-WINDOW=""
-for _ in $(seq 1 500); do
-    WINDOW=$(xdotool search --name '^Vindle 4$' 2>/dev/null | head -n1)
-    [ -n "$WINDOW" ] && break
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended at start"
-    sleep 0.02
-done
-[ -n "$WINDOW" ] || fail "no window appeared"
+find_window
 
 geom=$(xdotool getwindowgeometry "$WINDOW")
 echo "$geom" | grep -q "Geometry: 800x600" || fail "the window is not 800 x 600 at first: $geom"
