@@ -4,6 +4,7 @@
 #include "app/MainForm.h"
 #include "assets/Assets.h"
 #include "audio/SilentBackend.h"
+#include "tests/support/HeadlessGame.h"
 #include "toolkit/Application.h"
 #include "toolkit/Timer.h"
 #include "toolkit/sdl/SdlPads.h"
@@ -12,54 +13,16 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
-
-#include <stdlib.h>
 
 using namespace world;
 
 namespace {
 
-class TableFolder {
-  public:
-    TableFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vindle-pad-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        path_ = pattern;
-    }
-    ~TableFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-// The game as the desktop starts it, on a manual clock and without sound.
-struct HeadlessGame {
-    HeadlessGame()
-        : app(clock, fonts),
-          form(app, std::make_shared<audio::SilentBackend>([this] { return clock.nowMs(); }),
-               folder.path()) {
-        app.title = "Vindle 4";
-        app.programName = "vindle4";
-        app.setMainForm(&form);
-        app.dispatch([&] { form.FormCreate(); });
-        app.dispatch([&] { form.FormShow(); });
-        app.resize(800, 600);
-        app.activate();
-    }
-    TableFolder folder;
-    tk::ManualClock clock{1000};
-    tk::FontLibrary fonts{assets::find};
-    tk::Application app;
-    TMainForm form;
-};
+using testing_game::Game;
+using testing_game::Output;
+using testing_game::ScoreFolder;
 
 // A virtual controller with every button and axis a game controller has.
 int attachPad() {
@@ -114,7 +77,8 @@ class VirtualPad : public testing::Test {
         pump();
     }
 
-    HeadlessGame game;
+    // The game as the desktop starts it, on a manual clock and without sound.
+    Game game{1000, 800, 600, true, Output::Silent};
     std::unique_ptr<tk::sdl::Pads> pads;
 };
 
@@ -183,9 +147,8 @@ struct WindowedGame {
         app.title = "Vindle 4";
         app.programName = "vindle4";
         app.setMainForm(&form);
-        app.dispatch([&] { form.FormCreate(); });
     }
-    TableFolder folder;
+    ScoreFolder folder;
     tk::RealClock clock;
     tk::FontLibrary fonts{assets::find};
     tk::Application app;
