@@ -87,9 +87,8 @@ void Controls::buildScreen(tk::Form& form) {
 
 // The start strip
 void Controls::buildStartStrip(const PictureSet& pictures) {
-    auto pic = [&](Pic p) -> const tk::Picture& { return pictures[p]; };
     Image162 = make<tk::Image>("Image162", PanelKnappar);
-    Image162->setPicture(pic(screen::Pic::Image162));
+    Image162->setPicture(pictures[Pic::Image162]);
     struct Area {
         tk::Image*& image;
         const char* name;
@@ -113,9 +112,8 @@ void Controls::buildStartStrip(const PictureSet& pictures) {
 
 // The top bar
 void Controls::buildTopBar(const PictureSet& pictures) {
-    auto pic = [&](Pic p) -> const tk::Picture& { return pictures[p]; };
     Image161 = make<tk::Image>("Image161", PanelText);
-    Image161->setPicture(pic(screen::Pic::Image161));
+    Image161->setPicture(pictures[Pic::Image161]);
     labels_[3] = make<tk::Label>("Label3", PanelText);
     labelLook(labels_[3], 8, 2, 66, 27, "LIVES:", kBarFont, colors::white, true, false);
     LevelText = make<tk::Label>("LevelText", PanelText);
@@ -125,7 +123,7 @@ void Controls::buildTopBar(const PictureSet& pictures) {
     Image201 = make<tk::Image>("Image201", PanelText);
     Image201->stretch = true;
     Image201->setBounds(750, -1, 50, 50);
-    Image201->setPicture(pic(screen::Pic::Image201));
+    Image201->setPicture(pictures[Pic::Image201]);
     Image201->setTransparent(true);
     labels_[4] = make<tk::Label>("Label4", PanelText);
     labelLook(labels_[4], 682, 7, 58, 23, "Vindle", FontSpec{Face::Rounded, 16, true, false},
@@ -167,11 +165,10 @@ void Controls::buildTopBar(const PictureSet& pictures) {
 
 // The playfield, in draw order
 void Controls::buildPlayfield(const PictureSet& pictures) {
-    auto pic = [&](Pic p) -> const tk::Picture& { return pictures[p]; };
     // The ground fills the panel from its top-left corner at its own size;
     // a lowered playfield cuts it at the bottom edge.
     back = make<tk::Image>("back", PanelBana);
-    back->setPicture(pic(screen::Pic::back));
+    back->setPicture(pictures[Pic::back]);
     auto sprite = [&](const std::string& name) {
         tk::Image* s = make<tk::Image>(name, PanelBana);
         s->setBounds(-41, -41, 20, 20);
@@ -185,17 +182,17 @@ void Controls::buildPlayfield(const PictureSet& pictures) {
     }
     images_[1] = sprite("Image1");
     SpindelBild = make<tk::Image>("SpindelBild", PanelBana);
-    SpindelBild->setPicture(pic(screen::Pic::SpindelBild));
+    SpindelBild->setPicture(pictures[Pic::SpindelBild]);
     SpindelBild->setBounds(576, -4, 5, 50);
     SpindelBild->setTransparent(true);
     SpindelBild2 = make<tk::Image>("SpindelBild2", PanelBana);
-    SpindelBild2->setPicture(pic(screen::Pic::SpindelBild2));
+    SpindelBild2->setPicture(pictures[Pic::SpindelBild2]);
     SpindelBild2->setBounds(584, -1, 5, 6);
     SpindelBild2->setTransparent(true);
     Dod2 = make<tk::Image>("Dod2", PanelBana);
     Dod1 = make<tk::Image>("Dod1", PanelBana);
-    Dod1->setPicture(pic(screen::Pic::Dod1));
-    Dod2->setPicture(pic(screen::Pic::Dod2));
+    Dod1->setPicture(pictures[Pic::Dod1]);
+    Dod2->setPicture(pictures[Pic::Dod2]);
     for (tk::Image* d : {Dod1, Dod2}) {
         d->setTransparent(true);
         d->hide();
@@ -212,7 +209,7 @@ void Controls::buildPlayfield(const PictureSet& pictures) {
                                      screen::Pic::expl3, screen::Pic::expl4};
     for (int k = 1; k <= 4; ++k) {
         expl_[k] = make<tk::Image>(numbered("expl", k), PanelBana);
-        expl_[k]->setPicture(pic(explPics[k]));
+        expl_[k]->setPicture(pictures[explPics[k]]);
         expl_[k]->setTransparent(true);
         expl_[k]->hide();
     }
@@ -253,10 +250,9 @@ void Controls::buildHelpPanel() {
 
 // The about panel
 void Controls::buildAboutPanel(const PictureSet& pictures) {
-    auto pic = [&](Pic p) -> const tk::Picture& { return pictures[p]; };
     PanelOm->setCursor(Cursor::Arrow);
     Image202 = make<tk::Image>("Image202", PanelOm);
-    Image202->setPicture(pic(screen::Pic::Image202));
+    Image202->setPicture(pictures[Pic::Image202]);
     Image202->setBounds(25, 16, 230, 100);
     const Text aboutTexts[] = {{8, 89, 168, 106, "Eat up all eatable food", false},
                                {9, 51, 192, 178, "You steer Vindle with the arrow-keys", false},
@@ -283,10 +279,9 @@ void Controls::buildAboutPanel(const PictureSet& pictures) {
 
 // The high-score panel
 void Controls::buildHighScorePanel(const PictureSet& pictures) {
-    auto pic = [&](Pic p) -> const tk::Picture& { return pictures[p]; };
     HighPanel->setCursor(Cursor::Arrow);
     Image203 = make<tk::Image>("Image203", HighPanel);
-    Image203->setPicture(pic(screen::Pic::Image203));
+    Image203->setPicture(pictures[Pic::Image203]);
     Image203->setBounds(24, 16, 240, 259);
     labels_[kNamePromptLabel] = make<tk::Label>("Label12", HighPanel);
     labelLook(labels_[kNamePromptLabel], 51, 304, 90, 13, "", kBold, colors::text, false, true);

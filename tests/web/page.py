@@ -121,11 +121,7 @@ class Browser:
         self.driver.get(self.server.url)
         self.wait_for("return document.readyState === 'complete'", timeout, "the page never loaded")
         if size:
-            w, h = size
-            self.driver.set_window_size(w, h)
-            vw, vh = self.js("return [innerWidth, innerHeight];")
-            if (vw, vh) != (w, h):
-                self.driver.set_window_size(2 * w - vw, 2 * h - vh)
+            self.inner_size(*size)
         self.wait_title(timeout)
 
     def wait_title(self, timeout=20):
@@ -139,13 +135,16 @@ class Browser:
         self.wait_until(lambda: self.pixel(200, 360) == (192, 192, 192), timeout,
                         "the title screen never appeared")
 
-    def viewport(self, w, h):
-        """Makes the inside of the window w x h and waits for the screen's new place."""
+    def inner_size(self, w, h):
+        """Makes the inside of the window w x h: the window's own frame takes a little."""
         self.driver.set_window_size(w, h)
-        # The window's own frame takes a little: make the inside the size asked.
         vw, vh = self.js("return [innerWidth, innerHeight];")
         if (vw, vh) != (w, h):
             self.driver.set_window_size(2 * w - vw, 2 * h - vh)
+
+    def viewport(self, w, h):
+        """Makes the inside of the window w x h and waits for the screen's new place."""
+        self.inner_size(w, h)
         self.wait_for("return innerWidth === %d && innerHeight === %d" % (w, h), 5,
                       "the window never took the size %dx%d" % (w, h))
         self.wait_for("const r = document.getElementById('screen').getBoundingClientRect();"
