@@ -81,10 +81,6 @@ def check_placement(browser, expect_scale):
     print("at %dx%d: screen %sx%s at (%s, %s), %s" % (vw, vh, w, h, left, top, rendering))
 
 
-def set_viewport(browser, w, h):
-    browser.viewport(w, h)
-
-
 def check_cursor(browser, x, y, expected, what):
     browser.move_to(x, y)
     browser.wait_for("return document.getElementById('screen').style.cursor === '%s'" % expected,
@@ -99,13 +95,13 @@ def main():
     frames = headless_frames()
     with Browser(1024, 768) as browser:
         browser.open()
-        set_viewport(browser, 1024, 768)
+        browser.viewport(1024, 768)
         compare(numpy.asarray(browser.frame()), frames)
         check_placement(browser, 1)
         check_cursor(browser, 400, 300, "crosshair", "the playfield")
         check_cursor(browser, 60, 8, "pointer", "the start strip's F1")
         for (w, h, scale) in ((1700, 1300, 2), (1000, 700, 1), (640, 480, 0)):
-            set_viewport(browser, w, h)
+            browser.viewport(w, h)
             check_placement(browser, scale)
         # Scaled down, a click still finds its control: the help panel opens.
         if help_shown(browser):
