@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace tk::sdl {
@@ -349,7 +350,7 @@ class Window {
             }
             break;
         default:
-            if (int vk = pads_.keyFor(e)) app_.keyDown(vk);
+            if (int vk = pads_ ? pads_->keyFor(e) : 0) app_.keyDown(vk);
             break;
         }
     }
@@ -357,11 +358,15 @@ class Window {
     int run() {
         while (!app_.terminated()) {
             if (app_.needsRedraw()) present();
+            // The pads are looked for once the first frame is up: starting
+            // SDL's game controllers takes a few milliseconds. Pads already
+            // plugged in announce themselves then, as if plugged in now.
+            if (!pads_) pads_.emplace();
             // Sleep until input arrives or the next timer is due.
             int wait = 1000;
             if (auto next = app_.nextDeadline())
                 wait = int(std::clamp<std::int64_t>(*next - app_.clock().nowMs(), 0, 1000));
-            if (pads_.any()) wait = std::min(wait, Pads::kPollMs);
+            if (pads_->any()) wait = std::min(wait, Pads::kPollMs);
             waitForInput(wait);
             SDL_Event e;
             while (!app_.terminated() && SDL_PollEvent(&e)) handle(e);
@@ -406,7 +411,7 @@ class Window {
     int scale_ = 1;
     SDL_Cursor* cursors_[4] = {nullptr, nullptr, nullptr, nullptr};
     Cursor shown_ = Cursor::Inherit;
-    Pads pads_;
+    std::optional<Pads> pads_;
 };
 
 } // namespace
