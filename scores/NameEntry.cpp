@@ -16,21 +16,27 @@ void LoadHighScores(game::Context& g) {
     ShowHighScores(g);
     // A file that is there but cannot be read is reported and start-up goes on.
     // The player's table may still be in it, so the first save keeps it aside.
-    if (!loaded.error.empty()) {
-        g.F.KeepAs = loaded.keepAs;
-        g.form.app().showMessage(
-            loaded.error + "\nThe game starts with the default table. The file will be kept as " +
-            g.F.KeepAs + " at the next save.");
-    }
+    if (loaded.error.empty()) return;
+    g.F.KeepAs = loaded.keepAs;
+    std::string message = loaded.error + "\nThe game starts with the default table.";
+    if (loaded.readAgain)
+        message += " The file is read again at the next save.";
+    else if (!g.F.KeepAs.empty())
+        message += " The file will be kept as " + g.F.KeepAs + " at the next save.";
+    g.form.app().showMessage(message);
 }
 
 void SaveHighScores(game::Context& g) {
-    const std::string kept = saveHighScores(g.HighScores, g.ScoreDir, g.F.KeepAs);
+    const scores::HighScoreSave saved =
+        saveHighScores(g.HighScores, g.ScoreDir, g.F.PendingEntry, g.F.KeepAs);
     const std::string promised = std::exchange(g.F.KeepAs, std::string());
+    // Another game may have saved into the same folder since: its entries show too.
+    g.HighScores = saved.table;
+    ShowHighScores(g);
     // Only a name other than the one promised at start-up needs saying.
-    if (!kept.empty() && kept != promised)
+    if (!saved.keptAs.empty() && saved.keptAs != promised)
         g.form.app().showMessage(std::string("The ") + scores::kHighScoreFileName +
-                                 " that could not be read is kept as " + kept + ".");
+                                 " that could not be read is kept as " + saved.keptAs + ".");
 }
 
 void InsertHighScore(game::Context& g, std::int32_t score, const std::string& name) {
@@ -46,13 +52,19 @@ void HighTextKeyDown(game::Context& g, int key) {
     const std::string name = g.S.HighText->text();
     // After a failed save the entry is already in the table: only retry
     // the save, never enter the same score twice.
-    if (!g.F.SavePending && g.W.Score >= g.HighScores.scores[9])
-        InsertHighScore(g, g.W.Score, name);
+    if (!g.F.SavePending) {
+        g.F.PendingEntry.reset();
+        if (g.W.Score >= g.HighScores.scores[9]) {
+            InsertHighScore(g, g.W.Score, name);
+            g.F.PendingEntry = scores::HighScoreEntry{g.W.Score, name};
+        }
+    }
     ShowHighScores(g);
     g.form.app().presentNow();
     g.F.SavePending = true;
     SaveHighScores(g); // a failure ends the handler here, the entry stays open
     g.F.SavePending = false;
+    g.F.PendingEntry.reset();
     g.S.HighText->setText("");
     g.S.HighText->setEnabled(false);
     g.form.keyPreview = true;

@@ -18,6 +18,13 @@ struct HighScoreTable {
     bool operator==(const HighScoreTable&) const = default;
 };
 
+// One game's result, waiting to go into the table as the file stands when it is saved.
+struct HighScoreEntry {
+    std::int32_t score = 0;
+    std::string name;
+    bool operator==(const HighScoreEntry&) const = default;
+};
+
 // Scores 11 down to 2, each with an empty name.
 HighScoreTable defaultHighScoreTable();
 

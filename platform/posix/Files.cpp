@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <new>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -45,7 +47,7 @@ class Descriptor {
 
 } // namespace
 
-BoundedRead readBounded(const std::filesystem::path& file, std::size_t limit) {
+BoundedRead readBounded(const std::filesystem::path& file, std::size_t limit) try {
     BoundedRead result;
     // Non-blocking, so a pipe under the file's name cannot hang the caller.
     Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -92,10 +94,21 @@ BoundedRead readBounded(const std::filesystem::path& file, std::size_t limit) {
     }
     result.bytes.resize(have);
     return result;
+} catch (const std::bad_alloc&) {
+    BoundedRead failed;
+    failed.outcome = BoundedRead::Failed;
+    failed.error = std::make_error_code(std::errc::not_enough_memory);
+    return failed;
 }
 
-WriteFailure writeDurably(const std::filesystem::path& file, std::string_view bytes) {
-    Descriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+WriteFailure writeDurably(const std::filesystem::path& file, std::string_view bytes,
+                          std::optional<unsigned> permissions) {
+    // A stale file, or a link someone planted: unlink takes the name, not what
+    // it leads to. Whatever comes back before the create makes it fail.
+    discard(file);
+    const unsigned mode = permissions.value_or(0644) & 0777;
+    Descriptor fd(
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     if (!fd.valid()) return {WriteFailure::Create, lastError()};
     auto fail = [&](WriteFailure::Step step, std::error_code error) {
         discard(file);
@@ -110,6 +123,8 @@ WriteFailure writeDurably(const std::filesystem::path& file, std::string_view by
         if (put == 0) return fail(WriteFailure::Write, std::make_error_code(std::errc::io_error));
         bytes.remove_prefix(static_cast<std::size_t>(put));
     }
+    // The mask may have narrowed the old file's bits: the new one keeps them all.
+    if (permissions && ::fchmod(fd.get(), mode) != 0) return fail(WriteFailure::Write, lastError());
     if (::fsync(fd.get()) != 0) return fail(WriteFailure::Flush, lastError());
     if (const auto error = fd.close()) return fail(WriteFailure::Close, error);
     return {};
@@ -143,12 +158,15 @@ Kept keepUnder(const std::filesystem::path& file, const std::filesystem::path& n
     throw std::system_error(error, std::generic_category());
 }
 
-void undoKeep(const std::filesystem::path& file, const std::filesystem::path& newName, Kept kept) {
+std::error_code undoKeep(const std::filesystem::path& file, const std::filesystem::path& newName,
+                         Kept kept) {
     if (kept == Kept::SecondName) {
+        // The file still has its own name: a second one left over harms nothing.
         discard(newName);
     } else if (kept == Kept::Moved) {
-        ::rename(newName.c_str(), file.c_str());
+        if (::rename(newName.c_str(), file.c_str()) != 0) return lastError();
     }
+    return {};
 }
 
 std::error_code replace(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -158,6 +176,50 @@ std::error_code replace(const std::filesystem::path& from, const std::filesystem
 
 void discard(const std::filesystem::path& file) noexcept {
     ::unlink(file.c_str());
+}
+
+std::optional<FileFacts> factsOf(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
+    FileFacts facts;
+    facts.plainFile = S_ISREG(info.st_mode);
+    facts.permissions = info.st_mode & 0777;
+    // Root may write anything; a file with no write bit is still meant to stay.
+    facts.writable = (info.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
+    return facts;
+}
+
+LinkTarget followLinks(const std::filesystem::path& path) {
+    // As far as the system itself follows links before it gives up.
+    constexpr int kMostLinks = 40;
+    std::filesystem::path at = path;
+    for (int hop = 0; hop <= kMostLinks; ++hop) {
+        struct stat info {};
+        if (::lstat(at.c_str(), &info) != 0) {
+            // Nothing there yet: the file is made where the links lead.
+            if (errno == ENOENT) return {LinkTarget::Found, at, {}};
+            return {LinkTarget::Failed, at, lastError()};
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            if (S_ISREG(info.st_mode)) return {LinkTarget::Found, at, {}};
+            return {LinkTarget::Found, path, {}};
+        }
+        const std::filesystem::path folder = at.has_parent_path() ? at.parent_path() : ".";
+        struct stat folderInfo {};
+        if (::stat(folder.c_str(), &folderInfo) != 0) return {LinkTarget::Failed, at, lastError()};
+        if (info.st_uid != ::geteuid() && info.st_uid != folderInfo.st_uid)
+            return {LinkTarget::Foreign, at, {}};
+        std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1,
+                           '\0');
+        const ssize_t got = ::readlink(at.c_str(), target.data(), target.size());
+        if (got < 0) return {LinkTarget::Failed, at, lastError()};
+        // Changed while read: the next look starts over with the new one.
+        if (static_cast<std::size_t>(got) == target.size()) continue;
+        target.resize(static_cast<std::size_t>(got));
+        const std::filesystem::path next(target);
+        at = next.is_absolute() ? next : folder / next;
+    }
+    return {LinkTarget::Loop, path, std::make_error_code(std::errc::too_many_symbolic_link_levels)};
 }
 
 bool taken(const std::filesystem::path& path) {

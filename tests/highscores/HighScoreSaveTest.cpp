@@ -50,6 +50,14 @@ std::string errorText(int error) {
     return std::generic_category().message(error);
 }
 
+// A message as the save gives it: paths are named whole.
+std::string inFolder(std::string message, const fs::path& dir) {
+    const std::string mark = "{dir}";
+    for (auto at = message.find(mark); at != std::string::npos; at = message.find(mark))
+        message.replace(at, mark.size(), dir.string());
+    return message;
+}
+
 TEST(HighScoreSave, DefaultTableFileBytes) {
     TempDir dir;
     saveHighScores(defaultHighScoreTable(), dir.path());
@@ -88,17 +96,19 @@ TEST(HighScoreSave, RoundTripThroughTheFile) {
 
 TEST(HighScoreSave, SuccessLeavesOnlyTheFileAndReplacesTheOldOne) {
     TempDir dir;
-    // A temporary left behind by an earlier failed save is overwritten and renamed away.
+    // A temporary left behind by an earlier failed save is removed and made anew.
     writeBytes(dir / kHighScoreTempName, std::string(5000, 'j'));
-    writeBytes(dir / kHighScoreFileName, "old junk");
-    const HighScoreTable table = tableWithNames();
-    saveHighScores(table, dir.path());
+    writeBytes(dir / kHighScoreFileName, formatHighScoreFile(defaultHighScoreTable()));
+    HighScoreTable table = defaultHighScoreTable();
+    insertHighScore(table, 4711, "Anna Berg");
+    EXPECT_EQ(saveHighScores(table, dir.path(), HighScoreEntry{4711, "Anna Berg"}).table, table);
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{kHighScoreFileName});
     EXPECT_EQ(readBytes(dir / kHighScoreFileName), formatHighScoreFile(table));
 
-    saveHighScores(defaultHighScoreTable(), dir.path());
+    insertHighScore(table, 5, "x");
+    EXPECT_EQ(saveHighScores(table, dir.path(), HighScoreEntry{5, "x"}).table, table);
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{kHighScoreFileName});
-    EXPECT_EQ(loadHighScores(dir.path()).table, defaultHighScoreTable());
+    EXPECT_EQ(loadHighScores(dir.path()).table, table);
 }
 
 TEST(HighScoreSave, FirstSaveCreatesTheFile) {
@@ -119,7 +129,9 @@ struct SaveFault {
 // Everything under a path, names and file bytes, to show nothing changed.
 std::vector<std::string> snapshot(const fs::path& path) {
     std::vector<std::string> items;
-    if (fs::is_directory(path)) {
+    if (fs::is_symlink(path)) {
+        items.push_back("a link to " + fs::read_symlink(path).string());
+    } else if (fs::is_directory(path)) {
         for (const auto& entry : fs::recursive_directory_iterator(path)) {
             items.push_back(entry.path().lexically_relative(path).string());
             if (entry.is_regular_file()) {
@@ -141,18 +153,28 @@ TEST(HighScoreSave, FaultsThrowAndLeaveTheOldFile) {
                 fs::create_directory(dir / kHighScoreTempName);
                 writeBytes(dir / kHighScoreTempName / "keep", "keep");
             },
-            "Cannot create vindle4.$$$: " + errorText(EISDIR),
+            "Cannot create {dir}/vindle4.$$$: " + errorText(EEXIST),
             {kHighScoreFileName, kHighScoreTempName},
         },
         {
-            "the file's name is taken by a folder that is not empty, so the rename fails",
+            "the table may be read but not written: it stays as it is",
+            [](const fs::path& dir) {
+                fs::permissions(dir / kHighScoreFileName,
+                                fs::perms::owner_read | fs::perms::group_read |
+                                    fs::perms::others_read);
+            },
+            "{dir}/Vindle4.qwe is read-only: the high scores are not saved",
+            {kHighScoreFileName},
+        },
+        {
+            "the table is a link that leads round in a ring",
             [](const fs::path& dir) {
                 fs::remove(dir / kHighScoreFileName);
-                fs::create_directory(dir / kHighScoreFileName);
-                writeBytes(dir / kHighScoreFileName / "keep", "keep");
+                fs::create_symlink("ring", dir / kHighScoreFileName);
+                fs::create_symlink(kHighScoreFileName, dir / "ring");
             },
-            "Cannot replace Vindle4.qwe with vindle4.$$$: " + errorText(EISDIR),
-            {kHighScoreFileName},
+            "Cannot follow {dir}/Vindle4.qwe: " + errorText(ELOOP),
+            {kHighScoreFileName, "ring"},
         },
     };
     for (const auto& fault : faults) {
@@ -161,10 +183,10 @@ TEST(HighScoreSave, FaultsThrowAndLeaveTheOldFile) {
         fault.spoil(dir.path());
         const auto before = snapshot(dir / kHighScoreFileName);
         try {
-            saveHighScores(defaultHighScoreTable(), dir.path());
+            saveHighScores(defaultHighScoreTable(), dir.path(), HighScoreEntry{500, "new"});
             ADD_FAILURE() << fault.what << ": no exception";
         } catch (const std::runtime_error& e) {
-            EXPECT_EQ(std::string(e.what()), fault.message) << fault.what;
+            EXPECT_EQ(std::string(e.what()), inFolder(fault.message, dir.path())) << fault.what;
         }
         EXPECT_EQ(snapshot(dir / kHighScoreFileName), before) << fault.what;
         EXPECT_EQ(namesIn(dir.path()), fault.namesAfter) << fault.what;
@@ -177,7 +199,8 @@ TEST(HighScoreSave, AMissingFolderThrows) {
         saveHighScores(defaultHighScoreTable(), dir / "gone");
         ADD_FAILURE() << "no exception";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot create vindle4.$$$: " + errorText(ENOENT));
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot open the folder " + (dir / "gone").string() + ": " + errorText(ENOENT));
     }
     EXPECT_FALSE(fs::exists(dir / "gone"));
 }
@@ -222,7 +245,7 @@ TEST(HighScoreSave, AFailedWriteThrowsAndRemovesTheTemporary) {
             message = e.what();
         }
     }
-    EXPECT_EQ(message, "Cannot write vindle4.$$$: " + errorText(EFBIG));
+    EXPECT_EQ(message, inFolder("Cannot write {dir}/vindle4.$$$: ", dir.path()) + errorText(EFBIG));
     EXPECT_EQ(readBytes(dir / kHighScoreFileName), old);
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{kHighScoreFileName});
 }
@@ -237,7 +260,8 @@ TEST(HighScoreSave, AReadOnlyFolderThrows) {
             saveHighScores(defaultHighScoreTable(), dir.path());
             ADD_FAILURE() << "no exception";
         } catch (const std::runtime_error& e) {
-            EXPECT_EQ(std::string(e.what()), "Cannot create vindle4.$$$: " + errorText(EACCES));
+            EXPECT_EQ(std::string(e.what()),
+                      inFolder("Cannot create {dir}/vindle4.$$$: ", dir.path()) + errorText(EACCES));
         }
         fs::permissions(dir.path(), fs::perms::owner_all);
         EXPECT_EQ(readBytes(dir / kHighScoreFileName), old);
@@ -247,12 +271,14 @@ TEST(HighScoreSave, AReadOnlyFolderThrows) {
 
 TEST(HighScoreSave, AFolderThatCannotBeFlushedAfterTheRenameIsNoFailure) {
     TempDir dir;
-    writeBytes(dir / kHighScoreFileName, "old");
+    writeBytes(dir / kHighScoreFileName, formatHighScoreFile(defaultHighScoreTable()));
+    HighScoreTable table = defaultHighScoreTable();
+    insertHighScore(table, 4711, "Anna Berg");
     {
         testing::Fault fault(testing::FaultKind::FolderSync, EIO);
-        EXPECT_NO_THROW(saveHighScores(tableWithNames(), dir.path()));
+        EXPECT_NO_THROW(saveHighScores(table, dir.path(), HighScoreEntry{4711, "Anna Berg"}));
     }
-    EXPECT_EQ(readBytes(dir / kHighScoreFileName), formatHighScoreFile(tableWithNames()));
+    EXPECT_EQ(readBytes(dir / kHighScoreFileName), formatHighScoreFile(table));
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{kHighScoreFileName});
 }
 
@@ -294,7 +320,7 @@ TEST(HighScoreSave, AFileThatWasNotReadIsKeptBeforeTheNewTableReplacesIt) {
     for (const auto& old : oldFiles()) {
         TempDir dir;
         old.make(dir / kHighScoreFileName);
-        EXPECT_EQ(saveHighScores(tableWithNames(), dir.path(), "Vindle4.qwe.bak"),
+        EXPECT_EQ(saveHighScores(tableWithNames(), dir.path(), {}, "Vindle4.qwe.bak").keptAs,
                   "Vindle4.qwe.bak")
             << old.what;
         EXPECT_EQ(readBytes(dir / kHighScoreFileName), formatHighScoreFile(tableWithNames()))
@@ -311,7 +337,8 @@ TEST(HighScoreSave, AKeptFileNeverReplacesAnEarlierOne) {
     writeBytes(dir / kHighScoreFileName, "second");
     // Taken since start-up, when the name was chosen.
     writeBytes(dir / "Vindle4.qwe.bak", "first");
-    EXPECT_EQ(saveHighScores(tableWithNames(), dir.path(), "Vindle4.qwe.bak"), "Vindle4.qwe.bak2");
+    EXPECT_EQ(saveHighScores(tableWithNames(), dir.path(), {}, "Vindle4.qwe.bak").keptAs,
+              "Vindle4.qwe.bak2");
     EXPECT_EQ(readBytes(dir / "Vindle4.qwe.bak"), "first");
     EXPECT_EQ(readBytes(dir / "Vindle4.qwe.bak2"), "second");
 
@@ -320,7 +347,7 @@ TEST(HighScoreSave, AKeptFileNeverReplacesAnEarlierOne) {
     for (int n = 3; n <= 99; ++n) writeBytes(dir / ("Vindle4.qwe.bak" + std::to_string(n)), "x");
     const auto before = namesIn(dir.path());
     try {
-        saveHighScores(tableWithNames(), dir.path(), "Vindle4.qwe.bak3");
+        saveHighScores(tableWithNames(), dir.path(), {}, "Vindle4.qwe.bak3");
         ADD_FAILURE() << "no exception";
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot keep the unreadable Vindle4.qwe: Vindle4.qwe.bak "
@@ -332,7 +359,7 @@ TEST(HighScoreSave, AKeptFileNeverReplacesAnEarlierOne) {
 
 TEST(HighScoreSave, AFileGoneSinceStartUpLeavesNothingToKeep) {
     TempDir dir;
-    EXPECT_EQ(saveHighScores(tableWithNames(), dir.path(), "Vindle4.qwe.bak"), "");
+    EXPECT_EQ(saveHighScores(tableWithNames(), dir.path(), {}, "Vindle4.qwe.bak").keptAs, "");
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{kHighScoreFileName});
 }
 
@@ -341,7 +368,7 @@ TEST(HighScoreSave, AFailedReplaceAfterKeepingPutsEverythingBack) {
     writeBytes(dir / kHighScoreFileName, "broken");
     {
         testing::Fault fault(testing::FaultKind::Rename, EIO);
-        EXPECT_THROW(saveHighScores(tableWithNames(), dir.path(), "Vindle4.qwe.bak"),
+        EXPECT_THROW(saveHighScores(tableWithNames(), dir.path(), {}, "Vindle4.qwe.bak"),
                      std::runtime_error);
     }
     EXPECT_EQ(readBytes(dir / kHighScoreFileName), "broken");

@@ -28,20 +28,18 @@ constexpr int kRounds = 200;
 // (write, sync, rename, sync) takes about half a millisecond here.
 constexpr int kMaxRunMicroseconds = 4000;
 
-HighScoreTable tableA() {
+HighScoreTable firstTable() {
     HighScoreTable table = defaultHighScoreTable();
     insertHighScore(table, 4711, "Anna Berg");
     insertHighScore(table, 12, "  spaces  ");
     return table;
 }
 
-// Longer than A, so a torn write could not pass for it.
-HighScoreTable tableB() {
-    HighScoreTable table = defaultHighScoreTable();
-    for (std::int32_t i = 0; i < 10; ++i) {
-        insertHighScore(table, 100000 + i, std::string(200, static_cast<char>('a' + i)));
-    }
-    return table;
+// The n-th save's entry: each one climbs to the top, and their lengths differ,
+// so a torn write could not pass for the table before or after it.
+HighScoreEntry entryOfSave(std::uint32_t n) {
+    return {static_cast<std::int32_t>(100000 + n),
+            std::string(150 + n % 97, static_cast<char>('a' + n % 26))};
 }
 
 struct Shared {
@@ -49,13 +47,12 @@ struct Shared {
     std::atomic<std::uint32_t> saves;
 };
 
-// Saves B and A in turn until killed; never returns.
-[[noreturn]] void saveForever(const std::filesystem::path& dir, Shared& shared,
-                              const HighScoreTable& a, const HighScoreTable& b) {
+// Saves one entry after another until killed; never returns.
+[[noreturn]] void saveForever(const std::filesystem::path& dir, Shared& shared) {
     shared.started.store(1);
     try {
-        for (std::uint32_t i = 0;; ++i) {
-            saveHighScores(i % 2 == 0 ? b : a, dir);
+        for (;;) {
+            saveHighScores(defaultHighScoreTable(), dir, entryOfSave(shared.saves.load()));
             shared.saves.fetch_add(1);
         }
     } catch (...) {
@@ -65,11 +62,12 @@ struct Shared {
 
 TEST(HighScoreCrash, KilledSavesLeaveTheOldOrTheNewTable) {
     testing::TempDir dir;
-    const HighScoreTable a = tableA();
-    const HighScoreTable b = tableB();
-    const std::string bytesA = formatHighScoreFile(a);
-    const std::string bytesB = formatHighScoreFile(b);
-    saveHighScores(a, dir.path());
+    HighScoreTable before = firstTable();
+    saveHighScores(before, dir.path());
+    // The table after the saves counted so far, and after one more.
+    std::uint32_t counted = 0;
+    HighScoreTable after = before;
+    insertHighScore(after, entryOfSave(0).score, entryOfSave(0).name);
 
     void* memory =
         ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
@@ -81,14 +79,14 @@ TEST(HighScoreCrash, KilledSavesLeaveTheOldOrTheNewTable) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> runFor(0, kMaxRunMicroseconds);
 
-    int seenA = 0;
-    int seenB = 0;
+    int seenOld = 0;
+    int seenNew = 0;
     for (int round = 0; round < kRounds; ++round) {
         shared->started.store(0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            saveForever(dir.path(), *shared, a, b);
+            saveForever(dir.path(), *shared);
         }
         // Wait for the saver to be under way, but not for a dead one.
         int status = 0;
@@ -103,27 +101,37 @@ TEST(HighScoreCrash, KilledSavesLeaveTheOldOrTheNewTable) {
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the saver failed in round " << round << " (status " << status << ")";
 
+        // The saves the saver finished; the one under way when it died may
+        // have got as far as its rename.
+        while (counted < shared->saves.load()) {
+            ++counted;
+            before = after;
+            insertHighScore(after, entryOfSave(counted).score, entryOfSave(counted).name);
+        }
         const HighScoreLoad load = loadHighScores(dir.path());
         ASSERT_EQ(load.error, "") << "round " << round;
         const std::string bytes = testing::readBytes(dir / kHighScoreFileName);
-        if (load.table == a) {
-            ASSERT_EQ(bytes, bytesA) << "round " << round;
-            ++seenA;
+        if (load.table == before) {
+            ASSERT_EQ(bytes, formatHighScoreFile(before)) << "round " << round;
+            ++seenOld;
         } else {
-            ASSERT_EQ(load.table, b) << "round " << round;
-            ASSERT_EQ(bytes, bytesB) << "round " << round;
-            ++seenB;
+            ASSERT_EQ(load.table, after) << "round " << round;
+            ASSERT_EQ(bytes, formatHighScoreFile(after)) << "round " << round;
+            ++seenNew;
+            // The next saver starts from the table the file holds.
+            shared->saves.fetch_add(1);
         }
     }
     const auto saves = shared->saves.load();
     ::munmap(memory, sizeof(Shared));
 
-    // Otherwise the kills never met a save in progress and proved nothing.
+    // Otherwise the kills never met a save in progress and proved nothing. A
+    // kill between a rename and the count after it is rare, so the new table
+    // is only reported.
     EXPECT_GT(saves, 0u);
-    EXPECT_GT(seenA, 0);
-    EXPECT_GT(seenB, 0);
-    std::cout << "rounds " << kRounds << ", saves completed " << saves << ", A found " << seenA
-              << ", B found " << seenB << '\n';
+    EXPECT_GT(seenOld, 0);
+    std::cout << "rounds " << kRounds << ", saves completed " << saves << ", old table found "
+              << seenOld << ", new table found " << seenNew << '\n';
 }
 
 } // namespace
