@@ -300,13 +300,14 @@ TEST(NameEntry, AFailedSaveKeepsTheEntryOpenAndEnterRetriesOnlyTheSave) {
     struct Case {
         const char* what;
         bool laterEntry;     // key preview already on
-        const char* blocker; // a non-empty folder where the save needs a file
+        bool frozen;         // the table is read-only, else a folder stands where the
+                             // temporary file is to be made
         const char* message; // a part of the text shown
     };
     const Case cases[] = {
-        {"temporary file cannot be made, first entry", false, "vindle4.$$$", "vindle4.$$$"},
-        {"temporary file cannot be made, later entry", true, "vindle4.$$$", "vindle4.$$$"},
-        {"file cannot be replaced", false, "Vindle4.qwe", "Vindle4.qwe"},
+        {"temporary file cannot be made, first entry", false, false, "vindle4.$$$"},
+        {"temporary file cannot be made, later entry", true, false, "vindle4.$$$"},
+        {"a read-only table is not replaced", false, true, "Vindle4.qwe is read-only"},
     };
     for (const Case& c : cases) {
         Game g;
@@ -315,11 +316,15 @@ TEST(NameEntry, AFailedSaveKeepsTheEntryOpenAndEnterRetriesOnlyTheSave) {
             playToGameOver(g, 5);
             enterName(g, "x");
         }
-        const fs::path blocker = g.folder.path() / c.blocker;
-        const bool blocksTheFile = std::string(c.blocker) == "Vindle4.qwe";
-        if (blocksTheFile) fs::remove(scoreFile(g));
+        const fs::path blocker = g.folder.path() / "vindle4.$$$";
+        const fs::perms readOnly =
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+        if (c.frozen) {
+            if (!fs::exists(scoreFile(g))) writeFile(scoreFile(g), fileOf(scoresOf(g), linesOf(g)));
+            fs::permissions(scoreFile(g), readOnly);
+        } else
+            fs::create_directories(blocker / "in the way");
         const std::string fileBefore = readFile(scoreFile(g));
-        fs::create_directories(blocker / "in the way");
         playToGameOver(g, 60);
         enterName(g, "Eve");
 
@@ -334,16 +339,19 @@ TEST(NameEntry, AFailedSaveKeepsTheEntryOpenAndEnterRetriesOnlyTheSave) {
         EXPECT_EQ(f.HighScores.scores[0], 60) << c.what;
         EXPECT_EQ(f.HighScores.lines[0], "60   p   Eve") << c.what;
         EXPECT_EQ(f.HighList->items()[0], "60   p   Eve") << c.what;
-        if (!blocksTheFile) {
-            EXPECT_EQ(readFile(scoreFile(g)), fileBefore) << c.what;
-        } else {
-            EXPECT_FALSE(fs::exists(g.folder.path() / "vindle4.$$$")) << c.what;
+        EXPECT_EQ(readFile(scoreFile(g)), fileBefore) << c.what;
+        if (c.frozen) {
+            EXPECT_FALSE(fs::exists(blocker)) << c.what;
+            EXPECT_EQ(fs::status(scoreFile(g)).permissions(), readOnly) << c.what;
         }
 
         g.key(tk::vk::Return); // closes the message box only
         EXPECT_FALSE(g.app.messageShowing()) << c.what;
         EXPECT_TRUE(f.HighText->enabled()) << c.what;
-        fs::remove_all(blocker);
+        if (c.frozen)
+            fs::permissions(scoreFile(g), readOnly | fs::perms::owner_write);
+        else
+            fs::remove_all(blocker);
         g.key(tk::vk::Return);
         EXPECT_EQ(g.app.messageLog().size(), 1u) << c.what;
         EXPECT_EQ(std::count(f.HighScores.scores.begin(), f.HighScores.scores.end(), 60), 1)
