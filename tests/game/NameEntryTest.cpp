@@ -545,6 +545,34 @@ TEST(NameEntry, AKeptNameTakenSinceStartUpIsToldWhereTheFileWent) {
     EXPECT_EQ(readFile(g.folder.path() / "Vindle4.qwe.bak2"), "junk\r\n");
 }
 
+TEST(NameEntry, TwoGamesSharingATableBothKeepTheirEntriesAndShowEachOthers) {
+    Game a(1000, 800, 600, false);
+    Game b(1000, 800, 600, false);
+    // The second game's table is the first one's, through a link.
+    fs::create_symlink(scoreFile(a), scoreFile(b));
+    a.start(800, 600);
+    b.start(800, 600);
+    playToGameOver(a, 40);
+    playToGameOver(b, 30);
+    enterName(a, "Ann");
+    enterName(b, "Bob");
+    const std::vector<std::string> both = {"40   p   Ann", "30   p   Bob", "11   p   ",
+                                           "10   p   ",    "9    p   ",    "8    p   ",
+                                           "7    p   ",    "6    p   ",    "5    p   ",
+                                           "4    p   "};
+    EXPECT_EQ(b.form.HighList->items(), both);
+    EXPECT_EQ(readFile(scoreFile(a)), fileOf({40, 30, 11, 10, 9, 8, 7, 6, 5, 4}, both));
+    // The first game learns of the second one's entry at its next save.
+    EXPECT_EQ(a.form.HighList->items()[1], "11   p   ");
+    playToGameOver(a, 20);
+    enterName(a, "Cid");
+    EXPECT_EQ(a.form.HighList->items()[0], "40   p   Ann");
+    EXPECT_EQ(a.form.HighList->items()[1], "30   p   Bob");
+    EXPECT_EQ(a.form.HighList->items()[2], "20   p   Cid");
+    EXPECT_TRUE(a.app.messageLog().empty());
+    EXPECT_TRUE(b.app.messageLog().empty());
+}
+
 TEST(NameEntry, NamesAreTheCodePagesLettersInTheFileAndOnTheList) {
     Game g(1000, 800, 600, false);
     std::vector<std::string> lines = kDefaultLines;
