@@ -5,6 +5,7 @@
 #include "tick/Points.h"
 #include "tick/Tick.h"
 #include "world/Decimal.h"
+#include "world/Saturating.h"
 
 using namespace world;
 
@@ -67,7 +68,7 @@ void FoodPass(game::Context& g) {
             W.GameMode == gmTwoPlayer && food.left() == head2.left() && food.top() == head2.top();
         if (!food.visible() || !(byOne || byTwo)) continue;
         const std::int32_t points = PointsForLevel(W.Level);
-        W.Score += points;
+        W.Score = saturatingAdd(W.Score, points);
         S.Tio->setCaption(Decimal(points).text);
         S.Tio->show();
         W.PopupTicks = 0;

@@ -4,6 +4,7 @@
 #include "sound/SoundBank.h"
 #include "tick/Tick.h"
 #include "world/Decimal.h"
+#include "world/Saturating.h"
 
 #include <cstring>
 
@@ -93,8 +94,8 @@ void CompleteLevel(game::Context& g) {
     screen::Controls& S = g.S;
     if (W.Level > 9) S.PanelBana->setHeight(S.PanelBana->height() - 20);
     if (S.PanelBana->height() < 200) S.PanelBana->setHeight(200);
-    ++W.Level;
-    W.Score += 100;
+    W.Level = saturatingAdd(W.Level, 1);
+    W.Score = saturatingAdd(W.Score, 100);
     S.PoangText->setCaption(Decimal(W.Score).text);
     if (W.Lives < 4) ++W.Lives;
     board::SetupBoard(g);
