@@ -69,12 +69,12 @@ void FoodPass(game::Context& g) {
         if (!food.visible() || !(byOne || byTwo)) continue;
         const std::int32_t points = PointsForLevel(W.Level);
         W.Score = saturatingAdd(W.Score, points);
-        S.Tio->setCaption(Decimal(points).text);
+        S.Tio->setCaption(Decimal(points).text());
         S.Tio->show();
         W.PopupTicks = 0;
         S.Tio->setLeft(head1.left());
         S.Tio->setTop(head1.top());
-        S.PoangText->setCaption(Decimal(W.Score).text);
+        S.PoangText->setCaption(Decimal(W.Score).text());
         g.Sounds.playCopy(j - 1);
         food.hide();
         S.FP(j).hide();
