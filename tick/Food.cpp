@@ -5,6 +5,7 @@
 #include "tick/Points.h"
 #include "tick/Tick.h"
 #include "world/Decimal.h"
+#include "world/Saturating.h"
 
 using namespace world;
 
@@ -67,13 +68,13 @@ void FoodPass(game::Context& g) {
             W.GameMode == gmTwoPlayer && food.left() == head2.left() && food.top() == head2.top();
         if (!food.visible() || !(byOne || byTwo)) continue;
         const std::int32_t points = PointsForLevel(W.Level);
-        W.Score += points;
-        S.Tio->setCaption(Decimal(points).text);
+        W.Score = saturatingAdd(W.Score, points);
+        S.Tio->setCaption(Decimal(points).text());
         S.Tio->show();
         W.PopupTicks = 0;
         S.Tio->setLeft(head1.left());
         S.Tio->setTop(head1.top());
-        S.PoangText->setCaption(Decimal(W.Score).text);
+        S.PoangText->setCaption(Decimal(W.Score).text());
         g.Sounds.playCopy(j - 1);
         food.hide();
         S.FP(j).hide();

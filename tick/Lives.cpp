@@ -4,6 +4,7 @@
 #include "sound/SoundBank.h"
 #include "tick/Tick.h"
 #include "world/Decimal.h"
+#include "world/Saturating.h"
 
 #include <cstring>
 
@@ -19,9 +20,10 @@ namespace {
 std::string_view withNumber(char (&buf)[48], const char* prefix, std::int32_t n) {
     const std::size_t len = std::strlen(prefix);
     std::memcpy(buf, prefix, len);
-    Decimal d(n);
-    std::memcpy(buf + len, d.text.data(), d.text.size());
-    return std::string_view(buf, len + d.text.size());
+    const Decimal d(n);
+    const std::string_view digits = d.text();
+    std::memcpy(buf + len, digits.data(), digits.size());
+    return std::string_view(buf, len + digits.size());
 }
 
 } // namespace
@@ -93,9 +95,9 @@ void CompleteLevel(game::Context& g) {
     screen::Controls& S = g.S;
     if (W.Level > 9) S.PanelBana->setHeight(S.PanelBana->height() - 20);
     if (S.PanelBana->height() < 200) S.PanelBana->setHeight(200);
-    ++W.Level;
-    W.Score += 100;
-    S.PoangText->setCaption(Decimal(W.Score).text);
+    W.Level = saturatingAdd(W.Level, 1);
+    W.Score = saturatingAdd(W.Score, 100);
+    S.PoangText->setCaption(Decimal(W.Score).text());
     if (W.Lives < 4) ++W.Lives;
     board::SetupBoard(g);
     g.Sounds.replay(Sound::Bikebell);

@@ -24,14 +24,16 @@ fail() {
     exit 1
 }
 
-# start_xvfb WIDTHxHEIGHT: a server of its own on a free display number.
+# start_xvfb WIDTHxHEIGHT [SERVER OPTIONS]: a server of its own on a free
+# display number.
 # -noreset: by default the server starts afresh whenever its last client
 # leaves, and a game connecting just then, while the window is looked for,
 # is turned away.
 start_xvfb() {
     size=${1:-1024x768}
+    [ $# -gt 0 ] && shift
     exec 3>"$E2E_TMP/display"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset >"$E2E_TMP/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset "$@" >"$E2E_TMP/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 1 100); do
         [ -s "$E2E_TMP/display" ] && break

@@ -2,6 +2,7 @@
 // level's points, and the popup that rises from the meal.
 #include "tests/game/GameFixture.h"
 
+#include <limits>
 #include <set>
 
 using namespace world;
@@ -304,6 +305,33 @@ TEST(Eating, EachFoodIsWorthThePointsOfItsLevel) {
         EXPECT_EQ(b.form.PoangText->caption(), std::to_string(1000 + c.points))
             << "level " << c.level;
         EXPECT_TRUE(b.form.Tio->visible());
+    }
+}
+
+TEST(Eating, TheScoreStopsAtTheLargestItsFieldHolds) {
+    constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        int level;
+        const char* points;
+        std::int32_t before, after;
+    };
+    const Case cases[] = {
+        {20, "100", top - 101, top - 1}, {20, "100", top - 100, top}, {20, "100", top - 99, top},
+        {1, "10", top - 9, top},         {1, "10", top, top},
+    };
+    for (const Case& c : cases) {
+        Board b;
+        b.w().Level = c.level;
+        b.w().Score = c.before;
+        b.food(1, {120, 20});
+        b.tick();
+        const std::string what =
+            "level " + std::to_string(c.level) + ", score " + std::to_string(c.before);
+        EXPECT_FALSE(b.food(1).visible()) << what;
+        EXPECT_EQ(b.w().Score, c.after) << what;
+        EXPECT_EQ(b.form.PoangText->caption(), std::to_string(c.after)) << what;
+        // The popup still shows what the food was worth.
+        EXPECT_EQ(b.form.Tio->caption(), c.points) << what;
     }
 }
 

@@ -2,6 +2,8 @@
 // and the level and lives display of the top bar.
 #include "tests/game/GameFixture.h"
 
+#include <limits>
+
 using namespace world;
 using screen::Pic;
 using testing_game::Cell;
@@ -247,6 +249,53 @@ TEST(Lives, ACompletedLevelGivesALifeBackUpToFourAndAFreshBoard) {
         for (int j = 1; j <= 10; ++j) EXPECT_TRUE(b.form.FP(j).visible()) << j;
         b.expectLivesShown(c.after, "completed with " + std::to_string(c.before));
     }
+}
+
+TEST(Lives, ACompletedLevelStopsTheLevelAndTheScoreAtTheLargestTheirFieldsHold) {
+    constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        std::int32_t level, score, levelAfter, scoreAfter;
+    };
+    const Case cases[] = {
+        {top - 2, top - 101, top - 1, top - 1},
+        {top - 1, top - 100, top, top},
+        {top - 1, top - 1, top, top},
+        {top, top, top, top},
+    };
+    for (const Case& c : cases) {
+        Board b(gmRedWorm, 3);
+        b.w().Level = c.level;
+        b.w().Score = c.score;
+        b.eatEverything();
+        b.tick();
+        const std::string what =
+            "level " + std::to_string(c.level) + ", score " + std::to_string(c.score);
+        EXPECT_EQ(b.w().Level, c.levelAfter) << what;
+        EXPECT_EQ(b.w().Score, c.scoreAfter) << what;
+        EXPECT_EQ(b.form.LevelText->caption(), "LEVEL: " + std::to_string(c.levelAfter)) << what;
+        EXPECT_EQ(b.form.PoangText->caption(), std::to_string(c.scoreAfter)) << what;
+        EXPECT_EQ(b.w().Lives, 4) << what;
+    }
+}
+
+TEST(Lives, AScoreStoppedAtItsLimitIsStillARecord) {
+    constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
+    Board b(gmRedWorm, 1);
+    b.form.HighScores.scores[9] = 500;
+    b.w().Level = 20;
+    b.w().Score = top - 40;
+    b.eatEverything();
+    b.tick();
+    ASSERT_EQ(b.w().Score, top);
+    // The life the level gave back is lost again: the next crash ends the game.
+    b.w().Lives = 1;
+    testing_game::parkObstacles(b.w());
+    b.crashNextTick();
+    b.tick();
+    EXPECT_TRUE(b.form.GameOverText->visible());
+    EXPECT_EQ(b.form.GameOverText->caption(), "GAME OVER - LEVEL 21");
+    EXPECT_TRUE(b.form.HighText->enabled());
+    EXPECT_EQ(b.form.focused(), b.form.HighText);
 }
 
 TEST(Lives, TheLevelLabelIsWrittenEveryTick) {

@@ -1,11 +1,12 @@
 #!/bin/sh
-# Builds the fuzz target for the high-score reader with clang and runs it for a
-# bounded time.
+# Builds the fuzz target for the high-score reader with clang, from the same
+# library the game links, and runs it for a bounded time.
 #
 #   tests/highscores_extra/run_fuzz.sh [seconds] [more libFuzzer flags...]
 #
-# seconds defaults to 60. The build and the growing corpus go to build-fuzz/ in the
-# project (or $VINDLE_FUZZ_DIR); the committed seeds in corpus/ are only read.
+# seconds defaults to 60. The build, the growing corpus and any crash go to
+# build-fuzz/ in the project (or $VINDLE_FUZZ_DIR), the fuzz build ./test.sh
+# smokes; the committed seeds in corpus/ are only read.
 # Needs clang++ with libFuzzer (Debian: clang and libclang-rt-14-dev).
 set -eu
 
@@ -18,15 +19,11 @@ if [ $# -gt 0 ]; then
     shift
 fi
 
-mkdir -p "$out/highscores-corpus"
-${CXX:-clang++} -std=c++20 -Wall -Wextra -g -O1 \
-    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$root" \
-    "$root/scores/HighScoreTable.cpp" "$root/scores/HighScoreFile.cpp" "$root/toolkit/CodePage.cpp" \
-    "$root/platform/posix/Files.cpp" \
-    "$here/fuzz_highscores.cpp" \
-    -o "$out/fuzz_highscores"
+cmake -S "$root" -B "$out" -DCMAKE_C_COMPILER="${CC:-clang}" -DCMAKE_CXX_COMPILER="${CXX:-clang++}" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVINDLE_FUZZ=ON -DVINDLE_BENCH=OFF >/dev/null
+cmake --build "$out" -j"$(nproc)" --target fuzz_highscores
+bin=$out/tests/highscores_extra
 
-# New inputs go into the first folder; a crash is kept beside the binary.
-exec "$out/fuzz_highscores" -max_total_time="$seconds" -artifact_prefix="$out/" "$@" \
-    "$out/highscores-corpus" "$here/corpus"
+# New inputs go into the first folder.
+exec "$bin/fuzz_highscores" -max_total_time="$seconds" -artifact_prefix="$bin/fuzz_highscores-" "$@" \
+    "$bin/fuzz_highscores-corpus" "$here/corpus"

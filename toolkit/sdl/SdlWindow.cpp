@@ -191,13 +191,22 @@ class Window {
             target->h < app_.mainForm()->height())
             return false;
         auto* px = static_cast<Pixel*>(target->pixels);
-        if (!canvas_.wraps(px) || canvas_.width() != app_.mainForm()->width() ||
+        if (wrapped_ != target || !canvas_.wraps(px) ||
+            canvas_.width() != app_.mainForm()->width() ||
             canvas_.height() != app_.mainForm()->height()) {
             canvas_.wrap(px, app_.mainForm()->width(), app_.mainForm()->height(),
                          target->pitch / 4);
+            wrapped_ = target;
             form_.markDirty(); // the surface's pixels are not ours yet
         }
         return true;
+    }
+
+    // The canvas draws into pixels of its own again, drawn afresh by the
+    // next frame.
+    void letGoOfSurface() {
+        canvas_.resize(0, 0);
+        wrapped_ = nullptr;
     }
 
     // The frame of our own pixel layout, wrapping the canvas's pixels.
@@ -251,6 +260,11 @@ class Window {
 
     void present() {
         SDL_Surface* target = SDL_GetWindowSurface(window_);
+        // After a resize that call freed the surface the canvas may draw into
+        // and made a new one, perhaps at the same address: the canvas lets go
+        // of the old one before anything draws.
+        if (wrapped_ && (surfaceResized_ || target != wrapped_)) letGoOfSurface();
+        surfaceResized_ = false;
         if (!target) return;
         if (windowed_) {
             presentWindowed(target);
@@ -264,7 +278,7 @@ class Window {
                 SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
             return;
         }
-        if (canvas_.wraps(static_cast<Pixel*>(target->pixels))) canvas_.resize(0, 0);
+        if (wrapped_) letGoOfSurface();
         const std::vector<Rect>& painted = app_.renderChanges(canvas_);
         if (painted.empty()) return;
         if (!ensureFrame()) return;
@@ -335,6 +349,8 @@ class Window {
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
+                // SDL replaces the window's surface at the next frame.
+                surfaceResized_ = true;
                 syncSize();
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -407,6 +423,10 @@ class Window {
 #endif
     SDL_Surface* frame_ = nullptr;
     Canvas canvas_;
+    // The window surface the canvas draws into at scale 1, or none; after a
+    // resize SDL frees it, so the canvas never outlives it.
+    SDL_Surface* wrapped_ = nullptr;
+    bool surfaceResized_ = false;
     std::vector<SDL_Rect> rects_;
     int scale_ = 1;
     SDL_Cursor* cursors_[4] = {nullptr, nullptr, nullptr, nullptr};

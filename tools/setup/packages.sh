@@ -25,6 +25,7 @@ install_missing_packages() {
 BUILD_PACKAGES="cmake g++ make pkg-config python3 libsdl2-dev libstb-dev"
 # What the browser version needs to build.
 WEB_PACKAGES="emscripten"
-# And what the tests and benchmarks need besides, the browser's included.
-TEST_PACKAGES="libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils sox
+# And what the tests and benchmarks need besides, the browser's and the fuzz
+# targets' (clang with libFuzzer) included.
+TEST_PACKAGES="libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils sox clang libclang-rt-14-dev
  desktop-file-utils man-db dpkg-dev lintian appstream weston chromium chromium-driver python3-selenium python3-pil python3-numpy"
