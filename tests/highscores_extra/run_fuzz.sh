@@ -22,8 +22,8 @@ mkdir -p "$out/highscores-corpus"
 ${CXX:-clang++} -std=c++20 -Wall -Wextra -g -O1 \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I"$root" \
-    "$root/scores/HighScoreTable.cpp" "$root/scores/HighScoreFile.cpp" "$root/toolkit/CodePage.cpp" \
-    "$root/platform/posix/Files.cpp" \
+    "$root/game/highscores/HighScoreTable.cpp" "$root/game/highscores/HighScoreFile.cpp" "$root/engine/toolkit/CodePage.cpp" \
+    "$root/backends/posix/Files.cpp" \
     "$here/fuzz_highscores.cpp" \
     -o "$out/fuzz_highscores"
 
