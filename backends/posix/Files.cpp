@@ -1,9 +1,5 @@
 #include "engine/platform/Files.h"
 
-#ifdef __EMSCRIPTEN__
-#include "backends/web/LastingFolder.h"
-#endif
-
 #include <cerrno>
 #include <cstdio>
 #include <new>
@@ -16,6 +12,9 @@
 namespace platform {
 
 namespace {
+
+// The step that makes synced files last, where a backend needs one.
+KeepSynced keepSynced = nullptr;
 
 std::error_code lastError() {
     return {errno, std::generic_category()};
@@ -231,10 +230,11 @@ void syncFolder(const std::filesystem::path& folder) noexcept {
     const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
     Descriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.valid()) (void)::fsync(fd.get());
-#ifdef __EMSCRIPTEN__
-    // The browser's files are in memory: only its storage makes them last.
-    web::keepLastingFolders();
-#endif
+    if (keepSynced) keepSynced();
+}
+
+void whenSynced(KeepSynced keep) noexcept {
+    keepSynced = keep;
 }
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "backends/web/LastingFolder.h"
+#include "engine/platform/Files.h"
 
 #include <emscripten.h>
 
@@ -44,6 +45,8 @@ EM_JS(void, vindle_folder_keep, (), {
 namespace platform::web {
 
 void openLastingFolder(const char* path, FolderReady ready, KeepFailed keepFailed, void* user) {
+    // The browser's files are in memory: only its storage makes a save last.
+    platform::whenSynced(keepLastingFolders);
     vindle_folder_open(path, reinterpret_cast<void*>(ready), reinterpret_cast<void*>(keepFailed),
                        user);
 }

@@ -102,4 +102,10 @@ bool taken(const std::filesystem::path& path);
 // not reported.
 void syncFolder(const std::filesystem::path& folder) noexcept;
 
+// Where files written and synced do not yet outlast the program (the
+// browser's are in memory until its storage keeps them), the backend that
+// keeps them names its step here; syncFolder takes it after every sync.
+using KeepSynced = void (*)() noexcept;
+void whenSynced(KeepSynced keep) noexcept;
+
 } // namespace platform
