@@ -18,12 +18,6 @@
 
 namespace tk::sdl {
 
-int pixelScaleFor(int screenW, int screenH, int designW, int designH) {
-    if (designW <= 0 || designH <= 0) return 1;
-    int n = std::min(screenW / designW, screenH / designH);
-    return n >= 2 ? n : 1;
-}
-
 std::vector<std::string> driversThatShow(const std::vector<std::string>& available,
                                          bool waylandReachable) {
     std::vector<std::string> out;

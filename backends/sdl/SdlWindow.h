@@ -37,10 +37,6 @@ class Display {
 // runs. Returns the process exit status.
 int runWindow(Application& app, Form& form, const WindowOptions& options = {});
 
-// The largest whole pixel scale at which the form's design size fits twice in
-// both directions, else 1.
-int pixelScaleFor(int screenW, int screenH, int designW, int designH);
-
 // Of SDL's video drivers, in its order, those it may try when SDL_VIDEODRIVER
 // names none: not the ones that show nothing (offscreen, dummy), and not
 // Wayland where it cannot be reached (no WAYLAND_DISPLAY, WAYLAND_SOCKET or

@@ -44,4 +44,10 @@ Viewport fitViewport(int outW, int outH, int designW, int designH) {
     return v;
 }
 
+int pixelScaleFor(int screenW, int screenH, int designW, int designH) {
+    if (designW <= 0 || designH <= 0) return 1;
+    int n = std::min(screenW / designW, screenH / designH);
+    return n >= 2 ? n : 1;
+}
+
 } // namespace tk

@@ -25,4 +25,8 @@ struct Viewport {
 // of zero or less give the plain viewport: scale 1 at 0,0, nothing on show.
 Viewport fitViewport(int outW, int outH, int designW, int designH);
 
+// The largest whole pixel scale at which the form's design size fits twice in
+// both directions, else 1.
+int pixelScaleFor(int screenW, int screenH, int designW, int designH);
+
 } // namespace tk

@@ -1,4 +1,4 @@
-#include "backends/sdl/SdlWindow.h"
+#include "engine/toolkit/Viewport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@ TEST(SdlWindow, PixelScaleIsTheLargestWholeNumberThatFitsAndNeverBelowOne) {
         {1600, 1200, 2}, {1920, 1080, 1}, {2560, 1440, 2}, {3840, 2160, 3}, {5120, 2880, 4},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(tk::sdl::pixelScaleFor(c.w, c.h, 800, 600), c.scale) << c.w << " x " << c.h;
+        EXPECT_EQ(tk::pixelScaleFor(c.w, c.h, 800, 600), c.scale) << c.w << " x " << c.h;
     // Another design size scales by its own measure.
-    EXPECT_EQ(tk::sdl::pixelScaleFor(1920, 1080, 640, 360), 3);
-    EXPECT_EQ(tk::sdl::pixelScaleFor(1920, 1080, 0, 0), 1);
+    EXPECT_EQ(tk::pixelScaleFor(1920, 1080, 640, 360), 3);
+    EXPECT_EQ(tk::pixelScaleFor(1920, 1080, 0, 0), 1);
 }
 
 } // namespace
