@@ -1,6 +1,6 @@
 // What decoding every picture costs at start-up: the picture set the window
 // makes, read from the built-in pixels.
-#include "screen/PictureSet.h"
+#include "game/screen/PictureSet.h"
 
 #include <benchmark/benchmark.h>
 

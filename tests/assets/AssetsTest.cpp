@@ -1,6 +1,6 @@
 // The files built into the program, checked against the asset folders on disk.
 #include "assets/Assets.h"
-#include "toolkit/Picture.h"
+#include "engine/toolkit/Picture.h"
 
 #include <gtest/gtest.h>
 

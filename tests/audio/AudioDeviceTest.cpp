@@ -1,5 +1,5 @@
-#include "audio/AudioDevice.h"
-#include "audio/TestBackend.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/TestBackend.h"
 
 #include "AudioTestSupport.h"
 

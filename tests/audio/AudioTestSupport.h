@@ -1,8 +1,8 @@
 #pragma once
 // Sounds, WAV files and a hand-driven mixing output for the sound layer's tests.
-#include "audio/MixingBackend.h"
-#include "audio/Sound.h"
-#include "audio/SoundLibrary.h"
+#include "engine/audio/MixingBackend.h"
+#include "engine/audio/Sound.h"
+#include "engine/audio/SoundLibrary.h"
 
 #include <cstdint>
 #include <mutex>

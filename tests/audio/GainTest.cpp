@@ -1,4 +1,4 @@
-#include "audio/Gain.h"
+#include "engine/audio/Gain.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // An output held back (a page before the player's first key or click):
 // nothing is mixed, yet the voices stand where the clock has them, so the
 // sound that starts later joins the game where it is.
-#include "audio/HeldBackend.h"
-#include "audio/AudioDevice.h"
+#include "engine/audio/HeldBackend.h"
+#include "engine/audio/AudioDevice.h"
 
 #include "AudioTestSupport.h"
 

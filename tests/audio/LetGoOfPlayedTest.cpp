@@ -1,8 +1,8 @@
 // The long music is read in place from the program's file, and what has been
 // played may leave memory: the bytes behind the play position are let go of,
 // a stretch at a time, and looping reads the same bytes in again.
-#include "audio/Mixer.h"
-#include "platform/Memory.h"
+#include "engine/audio/Mixer.h"
+#include "engine/platform/Memory.h"
 #include "tests/audio/AudioTestSupport.h"
 
 #include <gtest/gtest.h>

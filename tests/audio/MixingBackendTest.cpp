@@ -1,7 +1,7 @@
 // The mixing backend as the real output uses it: what is heard, not only
 // where the positions stand.
-#include "audio/MixingBackend.h"
-#include "audio/AudioDevice.h"
+#include "engine/audio/MixingBackend.h"
+#include "engine/audio/AudioDevice.h"
 
 #include "AudioTestSupport.h"
 

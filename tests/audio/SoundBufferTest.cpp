@@ -1,8 +1,8 @@
 // Buffer behaviour, the same on every backend: the silent and test backends
 // on a manual clock, and the mixing backend driven frame by frame.
-#include "audio/AudioDevice.h"
-#include "audio/SilentBackend.h"
-#include "audio/TestBackend.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/SilentBackend.h"
+#include "engine/audio/TestBackend.h"
 
 #include "AudioTestSupport.h"
 

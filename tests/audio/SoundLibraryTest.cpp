@@ -1,4 +1,4 @@
-#include "audio/SoundLibrary.h"
+#include "engine/audio/SoundLibrary.h"
 
 #include "AudioTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "app/CommandLine.h"
+#include "apps/desktop/CommandLine.h"
 
 #include <gtest/gtest.h>
 

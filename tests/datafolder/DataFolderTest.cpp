@@ -1,7 +1,7 @@
 // The desktop's data folder: where it is for a given environment, and that it
 // is made the way the XDG base directories ask (new folders private, old ones
 // untouched), or a clear reason why it cannot be.
-#include "platform/DataFolder.h"
+#include "engine/platform/DataFolder.h"
 #include "tests/highscores/OrdinaryUser.h"
 #include "tests/highscores/TempDir.h"
 

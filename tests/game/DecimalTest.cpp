@@ -1,6 +1,6 @@
 // The tick's numbers in decimal digits: every 64-bit value, and copies that
 // carry their own digits.
-#include "world/Decimal.h"
+#include "game/state/Decimal.h"
 
 #include <gtest/gtest.h>
 

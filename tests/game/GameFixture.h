@@ -5,8 +5,8 @@
 #include "assets/Assets.h"
 #include "tests/support/Board.h"
 #include "tests/support/HeadlessGame.h"
-#include "toolkit/Application.h"
-#include "toolkit/Keys.h"
+#include "engine/toolkit/Application.h"
+#include "engine/toolkit/Keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The named pictures: each at its size with its left-out colour.
-#include "screen/PictureSet.h"
+#include "game/screen/PictureSet.h"
 #include "tests/game/GameFixture.h"
 
 #include <set>

@@ -1,4 +1,4 @@
-#include "scores/HighScoreFile.h"
+#include "game/highscores/HighScoreFile.h"
 #include "tests/highscores/FaultInjection.h"
 #include "tests/highscores/OrdinaryUser.h"
 #include "tests/highscores/TempDir.h"

@@ -1,7 +1,7 @@
 // The table in a folder that others share: other games saving beside this one,
 // other users planting links, links and permissions the player set up, and
 // faults that pass.
-#include "scores/HighScoreFile.h"
+#include "game/highscores/HighScoreFile.h"
 #include "tests/highscores/FaultInjection.h"
 #include "tests/highscores/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "world/HighScoreTable.h"
+#include "game/highscores/HighScoreTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A save killed at any instant leaves "Vindle4.qwe" holding the old table or the new
 // one, never a mix and never nothing.
 
-#include "scores/HighScoreFile.h"
+#include "game/highscores/HighScoreFile.h"
 #include "tests/highscores/TempDir.h"
 
 #include <gtest/gtest.h>

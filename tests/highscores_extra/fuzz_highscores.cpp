@@ -1,7 +1,7 @@
 // Feeds any bytes to the high-score reader. Whatever it makes of them, the table
 // it gives must write and read back unchanged.
 
-#include "scores/HighScoreFile.h"
+#include "game/highscores/HighScoreFile.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "toolkit/sdl/SdlWindow.h"
+#include "backends/sdl/SdlWindow.h"
 
 #include <gtest/gtest.h>
 

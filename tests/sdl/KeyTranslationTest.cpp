@@ -1,7 +1,7 @@
 // The real window's keys: each SDL key event becomes the virtual key and
 // shift state that the game's key handler compares, whatever Shift, Caps
 // Lock, Num Lock or the keyboard layout say.
-#include "toolkit/sdl/SdlKeys.h"
+#include "backends/sdl/SdlKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Pads as keys without a pad: the key of every button at every place, the
 // quit chord, the places pads take as they come and go, and the stick's turns.
-#include "toolkit/Keys.h"
-#include "toolkit/sdl/SdlPads.h"
+#include "engine/toolkit/Keys.h"
+#include "backends/sdl/SdlPads.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // A pad of SDL's own making, opened as a game controller, playing the
 // headless game through the window backend's pad translation: its events
 // go through SDL's queue exactly as a real pad's do.
-#include "app/MainForm.h"
+#include "game/MainForm.h"
 #include "assets/Assets.h"
-#include "audio/SilentBackend.h"
+#include "engine/audio/SilentBackend.h"
 #include "tests/support/HeadlessGame.h"
-#include "toolkit/Application.h"
-#include "toolkit/Timer.h"
-#include "toolkit/sdl/SdlPads.h"
-#include "toolkit/sdl/SdlWindow.h"
+#include "engine/toolkit/Application.h"
+#include "engine/toolkit/Timer.h"
+#include "backends/sdl/SdlPads.h"
+#include "backends/sdl/SdlWindow.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Random play: keys, clicks, typed names and time in random order, for a
 // million events over many seeds, checking after every event that the game
 // is still whole. Run it under the sanitizer build to catch memory faults.
-#include "scores/HighScoreFile.h"
+#include "game/highscores/HighScoreFile.h"
 #include "tests/support/HeadlessGame.h"
 
 #include <gtest/gtest.h>

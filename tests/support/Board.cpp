@@ -1,6 +1,6 @@
 #include "tests/support/Board.h"
 
-#include "screen/PictureSet.h"
+#include "game/screen/PictureSet.h"
 
 #include <array>
 #include <vector>

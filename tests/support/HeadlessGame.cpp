@@ -1,7 +1,7 @@
 #include "tests/support/HeadlessGame.h"
 
 #include "assets/Assets.h"
-#include "audio/SilentBackend.h"
+#include "engine/audio/SilentBackend.h"
 
 #include <ostream>
 #include <stdexcept>

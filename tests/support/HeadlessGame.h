@@ -4,11 +4,11 @@
 // its pixels.
 #pragma once
 
-#include "app/MainForm.h"
-#include "audio/TestBackend.h"
-#include "toolkit/Application.h"
-#include "toolkit/Canvas.h"
-#include "toolkit/Keys.h"
+#include "game/MainForm.h"
+#include "engine/audio/TestBackend.h"
+#include "engine/toolkit/Application.h"
+#include "engine/toolkit/Canvas.h"
+#include "engine/toolkit/Keys.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "toolkit/CodePage.h"
+#include "engine/toolkit/CodePage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Drawing the control tree: colour key, clipping to the parent, draw order.
 #include "assets/Assets.h"
-#include "toolkit/Application.h"
-#include "toolkit/Form.h"
-#include "toolkit/Image.h"
-#include "toolkit/Label.h"
-#include "toolkit/Panel.h"
+#include "engine/toolkit/Application.h"
+#include "engine/toolkit/Form.h"
+#include "engine/toolkit/Image.h"
+#include "engine/toolkit/Label.h"
+#include "engine/toolkit/Panel.h"
 
 #include <gtest/gtest.h>
 

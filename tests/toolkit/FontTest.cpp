@@ -1,9 +1,9 @@
 // Text from the glyph sheets: the same widths and pixels on every machine,
 // kerning, the label's colour, characters the code page lacks.
 #include "assets/Assets.h"
-#include "toolkit/Application.h"
-#include "toolkit/Form.h"
-#include "toolkit/Label.h"
+#include "engine/toolkit/Application.h"
+#include "engine/toolkit/Form.h"
+#include "engine/toolkit/Label.h"
 
 #include <gtest/gtest.h>
 

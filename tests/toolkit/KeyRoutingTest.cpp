@@ -1,10 +1,10 @@
 // Keyboard focus and key preview: where a key press goes.
 #include "assets/Assets.h"
-#include "toolkit/Application.h"
-#include "toolkit/Button.h"
-#include "toolkit/Edit.h"
-#include "toolkit/Form.h"
-#include "toolkit/Panel.h"
+#include "engine/toolkit/Application.h"
+#include "engine/toolkit/Button.h"
+#include "engine/toolkit/Edit.h"
+#include "engine/toolkit/Form.h"
+#include "engine/toolkit/Panel.h"
 
 #include <gtest/gtest.h>
 

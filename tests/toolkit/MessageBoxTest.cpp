@@ -1,9 +1,9 @@
 // The message box: its place and size, its button, the messages waiting
 // their turn, and the form drawn again once it has gone.
 #include "assets/Assets.h"
-#include "toolkit/Application.h"
-#include "toolkit/Form.h"
-#include "toolkit/Panel.h"
+#include "engine/toolkit/Application.h"
+#include "engine/toolkit/Form.h"
+#include "engine/toolkit/Panel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Reading pictures: PNG files, the built-in pixel form, and saving.
-#include "toolkit/Picture.h"
-#include "toolkit/Canvas.h"
+#include "engine/toolkit/Picture.h"
+#include "engine/toolkit/Canvas.h"
 
 #include <gtest/gtest.h>
 

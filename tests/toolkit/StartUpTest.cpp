@@ -1,7 +1,7 @@
 // Bringing the main form up: create, show, the first size, activate.
 #include "assets/Assets.h"
-#include "toolkit/Application.h"
-#include "toolkit/Form.h"
+#include "engine/toolkit/Application.h"
+#include "engine/toolkit/Form.h"
 
 #include <gtest/gtest.h>
 

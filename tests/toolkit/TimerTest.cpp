@@ -1,7 +1,7 @@
 // Interval timers on the manual clock.
-#include "toolkit/Timer.h"
+#include "engine/toolkit/Timer.h"
 #include "assets/Assets.h"
-#include "toolkit/Application.h"
+#include "engine/toolkit/Application.h"
 
 #include <gtest/gtest.h>
 

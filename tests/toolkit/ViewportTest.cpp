@@ -1,7 +1,7 @@
 // The game screen on outputs of every size: the largest whole pixel scale
 // that fits, centred, scaled down only where even one output pixel per design
 // pixel does not fit; and the pointer mapped back through the same scale.
-#include "toolkit/Viewport.h"
+#include "engine/toolkit/Viewport.h"
 
 #include <gtest/gtest.h>
 

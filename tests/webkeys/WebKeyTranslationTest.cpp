@@ -2,7 +2,7 @@
 // state the game's key handler compares, the text the name field takes, and
 // whether the browser is kept from acting on it (scrolling, going back,
 // reloading), whatever the layout, Num Lock or the modifiers say.
-#include "toolkit/web/WebKeys.h"
+#include "backends/web/keys/WebKeys.h"
 
 #include <gtest/gtest.h>
 

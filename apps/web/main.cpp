@@ -1,0 +1,112 @@
+// The entry in the browser: the same window and game on the page's canvas,
+// the same table file in a folder the browser keeps.
+#include "game/MainForm.h"
+#include "assets/Assets.h"
+#include "engine/audio/SilentBackend.h"
+#include "backends/web/WebAudio.h"
+#include "backends/web/LastingFolder.h"
+#include "engine/toolkit/Application.h"
+#include "backends/web/WebPage.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+// Where the table lives in the browser's files.
+constexpr const char* kScoreFolder = "/vindle4";
+
+// The page's own lines beside the screen: the sound hint and the ended screen.
+// clang-format off
+EM_JS(void, vindle_show_hint, (const char* text), {
+    const hint = document.getElementById("hint");
+    if (!hint) return;
+    const t = UTF8ToString(text);
+    hint.textContent = t;
+    hint.hidden = t.length == 0;
+});
+
+EM_JS(void, vindle_show_ended, (), {
+    const ended = document.getElementById("ended");
+    if (ended) ended.hidden = false;
+    const hint = document.getElementById("hint");
+    if (hint) hint.hidden = true;
+    const button = document.getElementById("again");
+    if (button) button.focus();
+});
+// clang-format on
+
+// Everything the game is made of. It lives as long as the page.
+struct WebGame {
+    tk::RealClock clock;
+    tk::FontLibrary fonts{assets::find};
+    tk::Application app{clock, fonts};
+    audio::WebAudio* sound = nullptr;
+    std::optional<TMainForm> form;
+};
+
+void keepFailed(void* user) {
+    auto* game = static_cast<WebGame*>(user);
+    game->app.showMessage("The high-score table could not be kept in this browser's storage.\n"
+                          "It stays in the game until the page is closed.");
+}
+
+void start(void* user, int storageFailed) {
+    auto* game = static_cast<WebGame*>(user);
+    try {
+        if (::chdir(kScoreFolder) != 0) std::perror("vindle4: the high-score folder");
+        tk::Application& app = game->app;
+        app.title = "Vindle 4";
+        app.programName = "vindle4";
+        std::string whyNot;
+        std::shared_ptr<audio::Backend> out;
+        if (std::unique_ptr<audio::WebAudio> web =
+                audio::openWebAudio([game] { return game->clock.nowMs(); }, whyNot)) {
+            game->sound = web.get();
+            // A browser that lets the page sound at once needs no hint.
+            if (!web->running()) {
+                vindle_show_hint("The sound starts with your first key or click.");
+                web->onRunning = [] { vindle_show_hint(""); };
+            }
+            out = std::move(web);
+        } else {
+            std::fprintf(stderr, "vindle4: no sound output (%s); the game runs silent\n",
+                         whyNot.c_str());
+            out = std::make_shared<audio::SilentBackend>([game] { return game->clock.nowMs(); });
+            vindle_show_hint("This browser gives the game no sound.");
+        }
+        game->form.emplace(app, out);
+        app.setMainForm(&*game->form);
+        if (storageFailed)
+            app.showMessage("This browser keeps no files for this page.\n"
+                            "The high-score table lasts only until the page is closed.");
+        tk::web::showPage(
+            app, *game->form, "screen",
+            [game] {
+                if (game->sound) game->sound->start();
+            },
+            [game] {
+                if (game->sound) game->sound->close();
+                vindle_show_ended();
+            });
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vindle4: %s\n", e.what());
+        vindle_show_hint((std::string("The game could not start: ") + e.what()).c_str());
+    }
+}
+
+} // namespace
+
+int main() {
+    // The game outlives main: the browser's event loop runs it.
+    auto* game = new WebGame;
+    platform::web::openLastingFolder(kScoreFolder, start, keepFailed, game);
+    return 0;
+}

@@ -1,0 +1,452 @@
+#include "backends/sdl/SdlWindow.h"
+
+#include "engine/toolkit/Viewport.h"
+#include "backends/sdl/SdlKeys.h"
+#include "backends/sdl/SdlPads.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#if VINDLE_HAVE_X11
+#include <X11/Xlib.h>
+#include <poll.h>
+#endif
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace tk::sdl {
+
+std::vector<std::string> driversThatShow(const std::vector<std::string>& available,
+                                         bool waylandReachable) {
+    std::vector<std::string> out;
+    for (const std::string& d : available) {
+        if (d == "offscreen" || d == "dummy") continue;
+        if (d == "wayland" && !waylandReachable) continue;
+        out.push_back(d);
+    }
+    return out;
+}
+
+namespace {
+
+// Starts SDL's video; false, after saying why, where there is no display to
+// show the window on. Each success is one more start to quit.
+bool startVideo(const std::string& programName) {
+    // Software frames straight to the window surface: no GL context.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // With neither DISPLAY nor WAYLAND_DISPLAY (over SSH, say) SDL would
+    // settle for its offscreen driver, and the game would run on where nobody
+    // sees it. Unless a driver is asked for by name, only those that show.
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!asked || !*asked) {
+        std::vector<std::string> available;
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+            if (const char* name = SDL_GetVideoDriver(i)) available.emplace_back(name);
+        auto set = [](const char* name) {
+            const char* v = SDL_getenv(name);
+            return v && *v;
+        };
+        const bool wayland =
+            set("WAYLAND_DISPLAY") || set("WAYLAND_SOCKET") || set("XDG_RUNTIME_DIR");
+        std::string tried;
+        for (const std::string& d : driversThatShow(available, wayland)) {
+            if (!tried.empty()) tried += ',';
+            tried += d;
+        }
+        bool started = false;
+        if (!tried.empty()) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, tried.c_str());
+            started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        }
+        if (!started)
+            std::fprintf(stderr,
+                         "%s: no display to open the window on (neither DISPLAY nor "
+                         "WAYLAND_DISPLAY names one that answers)\n",
+                         programName.c_str());
+        return started;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "%s: cannot start the display: %s\n", programName.c_str(),
+                     SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+// Under Wayland the compositor places every window: a window at the
+// display's bounds is not put there, so the game asks to be full-screen.
+bool onWayland() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && SDL_strcmp(driver, "wayland") == 0;
+}
+
+class Window {
+  public:
+    Window(Application& app, Form& form, const WindowOptions& options)
+        : app_(app), form_(form), windowed_(options.windowed) {}
+    ~Window() {
+        app_.presenter = nullptr;
+        for (SDL_Cursor* c : cursors_)
+            if (c) SDL_FreeCursor(c);
+        if (frame_) SDL_FreeSurface(frame_);
+        if (window_) SDL_DestroyWindow(window_);
+    }
+
+    bool open() {
+        const int dw = std::max(form_.designWidth, 1), dh = std::max(form_.designHeight, 1);
+        if (windowed_) {
+            // The window manager's frame and sizes; the game screen as it
+            // was designed at first.
+            window_ =
+                SDL_CreateWindow(app_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 dw, dh, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+        } else {
+            SDL_Rect b{0, 0, dw, dh};
+            if (SDL_GetDisplayBounds(0, &b) != 0) b = {0, 0, dw, dh};
+            scale_ = pixelScaleFor(b.w, b.h, form_.designWidth, form_.designHeight);
+            // No window frame; at the display's bounds rather than SDL's
+            // full-screen flag, which does not cover the screen without a
+            // window manager.
+            window_ = SDL_CreateWindow(app_.title.c_str(), b.x, b.y, b.w, b.h,
+                                       SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+        }
+        if (!window_) {
+            std::fprintf(stderr, "%s: cannot open the window: %s\n", app_.programName.c_str(),
+                         SDL_GetError());
+            return false;
+        }
+        if (!form_.icon.empty()) {
+            SDL_Surface* ic = SDL_CreateRGBSurfaceWithFormatFrom(
+                const_cast<Pixel*>(form_.icon.row(0)), form_.icon.width(), form_.icon.height(), 32,
+                form_.icon.width() * 4, SDL_PIXELFORMAT_ARGB8888);
+            if (ic) {
+                SDL_SetWindowIcon(window_, ic);
+                SDL_FreeSurface(ic);
+            }
+        }
+        cursors_[int(Cursor::Arrow)] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+        cursors_[int(Cursor::Cross)] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR);
+        cursors_[int(Cursor::Hand)] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+#if VINDLE_HAVE_X11
+        SDL_SysWMinfo wm;
+        SDL_VERSION(&wm.version);
+        if (SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11)
+            xDisplay_ = wm.info.x11.display;
+#endif
+        // Under Wayland the compositor places every window: covering the
+        // display takes asking for full screen there.
+        if (!windowed_ && onWayland())
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        // The form is created while its window is still hidden, and shown,
+        // sized and activated once the window is up.
+        app_.start([this] {
+            SDL_ShowWindow(window_);
+            SDL_RaiseWindow(window_);
+            SDL_SetWindowInputFocus(window_);
+            return clientSize();
+        });
+        SDL_StartTextInput();
+        // A handler that must be seen before it goes on (the high-score
+        // list before its file is written) shows the frame at once.
+        app_.presenter = [this] { present(); };
+        return true;
+    }
+
+    // The window's size in form pixels, at the scale it takes.
+    Size clientSize() {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (windowed_) {
+            // The form keeps its design size; the window only places it.
+            view_ = fitViewport(w, h, form_.designWidth, form_.designHeight);
+            wholeWindow_ = true;
+            return {form_.designWidth, form_.designHeight};
+        }
+        scale_ = pixelScaleFor(w, h, form_.designWidth, form_.designHeight);
+        return {w / scale_, h / scale_};
+    }
+
+    void syncSize() {
+        const Size s = clientSize();
+        app_.resize(s.width, s.height);
+        form_.markDirty();
+    }
+
+    // At scale 1 on a surface of our own pixel layout the form is drawn
+    // straight into the window's surface: no second frame in memory, no copy.
+    bool drawsInPlace(SDL_Surface* target) {
+        const SDL_PixelFormat* f = target->format;
+        const bool layout = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 &&
+                            f->Bmask == 0xFF && target->pitch % 4 == 0 && !SDL_MUSTLOCK(target);
+        if (scale_ != 1 || !layout || target->w < app_.mainForm()->width() ||
+            target->h < app_.mainForm()->height())
+            return false;
+        auto* px = static_cast<Pixel*>(target->pixels);
+        if (wrapped_ != target || !canvas_.wraps(px) ||
+            canvas_.width() != app_.mainForm()->width() ||
+            canvas_.height() != app_.mainForm()->height()) {
+            canvas_.wrap(px, app_.mainForm()->width(), app_.mainForm()->height(),
+                         target->pitch / 4);
+            wrapped_ = target;
+            form_.markDirty(); // the surface's pixels are not ours yet
+        }
+        return true;
+    }
+
+    // The canvas draws into pixels of its own again, drawn afresh by the
+    // next frame.
+    void letGoOfSurface() {
+        canvas_.resize(0, 0);
+        wrapped_ = nullptr;
+    }
+
+    // The frame of our own pixel layout, wrapping the canvas's pixels.
+    bool ensureFrame() {
+        if (!frame_ || frame_->w != canvas_.width() || frame_->h != canvas_.height() ||
+            frame_->pixels != canvas_.pixels()) {
+            if (frame_) SDL_FreeSurface(frame_);
+            frame_ = SDL_CreateRGBSurfaceWithFormatFrom(canvas_.pixels(), canvas_.width(),
+                                                        canvas_.height(), 32, canvas_.width() * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+            if (!frame_) return false;
+            SDL_SetSurfaceBlendMode(frame_, SDL_BLENDMODE_NONE);
+        }
+        return true;
+    }
+
+    // The ordinary window: the design-sized frame through the viewport. After
+    // a resize or an expose the margins are painted black and the whole window
+    // goes to the screen; otherwise only what changed.
+    void presentWindowed(SDL_Surface* target) {
+        const std::vector<Rect>& painted = app_.renderChanges(canvas_);
+        if (painted.empty() && !wholeWindow_) return;
+        if (!ensureFrame()) return;
+        rects_.clear();
+        if (wholeWindow_) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+        if (view_.scale >= 1) {
+            const int n = int(view_.scale);
+            for (const Rect& r : painted) {
+                SDL_Rect src{r.x, r.y, r.w, r.h};
+                SDL_Rect dst{view_.x + r.x * n, view_.y + r.y * n, r.w * n, r.h * n};
+                if (n == 1)
+                    SDL_BlitSurface(frame_, &src, target, &dst);
+                else
+                    SDL_BlitScaled(frame_, &src, target, &dst);
+                rects_.push_back(dst);
+            }
+        } else {
+            // Scaled down, a part of the frame would not land on the pixels
+            // the whole frame gives: the whole frame goes each time.
+            SDL_Rect dst{view_.x, view_.y, view_.width, view_.height};
+            SDL_BlitScaled(frame_, nullptr, target, &dst);
+            rects_.push_back(dst);
+        }
+        if (wholeWindow_) {
+            SDL_UpdateWindowSurface(window_);
+            wholeWindow_ = false;
+        } else if (!rects_.empty()) {
+            SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+        }
+    }
+
+    void present() {
+        SDL_Surface* target = SDL_GetWindowSurface(window_);
+        // After a resize that call freed the surface the canvas may draw into
+        // and made a new one, perhaps at the same address: the canvas lets go
+        // of the old one before anything draws.
+        if (wrapped_ && (surfaceResized_ || target != wrapped_)) letGoOfSurface();
+        surfaceResized_ = false;
+        if (!target) return;
+        if (windowed_) {
+            presentWindowed(target);
+            return;
+        }
+        if (drawsInPlace(target)) {
+            const std::vector<Rect>& painted = app_.renderChanges(canvas_);
+            rects_.clear();
+            for (const Rect& r : painted) rects_.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+            if (!rects_.empty())
+                SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+            return;
+        }
+        if (wrapped_) letGoOfSurface();
+        const std::vector<Rect>& painted = app_.renderChanges(canvas_);
+        if (painted.empty()) return;
+        if (!ensureFrame()) return;
+        // Only the rectangles that changed go to the screen.
+        rects_.clear();
+        for (const Rect& r : painted) {
+            SDL_Rect src{r.x, r.y, r.w, r.h};
+            SDL_Rect dst{r.x * scale_, r.y * scale_, r.w * scale_, r.h * scale_};
+            if (scale_ == 1)
+                SDL_BlitSurface(frame_, &src, target, &dst);
+            else
+                SDL_BlitScaled(frame_, &src, target, &dst);
+            rects_.push_back(dst);
+        }
+        SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+    }
+
+    // The form's pixel under a window pixel; false in the windowed margins,
+    // where a click meets no control.
+    bool toForm(int x, int y, Point& at) const {
+        if (!windowed_) {
+            at = {x / scale_, y / scale_};
+            return true;
+        }
+        at = view_.toDesign(x, y);
+        return at.x >= 0 && at.y >= 0 && at.x < form_.designWidth && at.y < form_.designHeight;
+    }
+
+    void updateCursor(int x, int y) {
+        Point at;
+        Cursor c = toForm(x, y, at) ? app_.cursorAt(at.x, at.y) : Cursor::Arrow;
+        if (c == shown_) return;
+        shown_ = c;
+        if (SDL_Cursor* sc = cursors_[int(c)]) SDL_SetCursor(sc);
+    }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT:
+            app_.closeRequested();
+            break;
+        case SDL_KEYDOWN: {
+            // The shift state is the event's own, not the keyboard's now:
+            // several key events may wait in the queue.
+            const Keystroke k = translateKey(e.key.keysym);
+            if (k.vk != 0) app_.keyDown(k.vk, k.shift);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            app_.textInput(e.text.text);
+            break;
+        case SDL_MOUSEBUTTONDOWN: {
+            Point at;
+            if (e.button.button == SDL_BUTTON_LEFT && toForm(e.button.x, e.button.y, at))
+                app_.mouseDown(at.x, at.y);
+            break;
+        }
+        case SDL_MOUSEBUTTONUP: {
+            // A press that began on a control ends wherever the button is let go.
+            Point at;
+            toForm(e.button.x, e.button.y, at);
+            if (e.button.button == SDL_BUTTON_LEFT) app_.mouseUp(at.x, at.y);
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            updateCursor(e.motion.x, e.motion.y);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                // SDL replaces the window's surface at the next frame.
+                surfaceResized_ = true;
+                syncSize();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                app_.activate();
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                // The window's pixels were lost: the canvas still has them.
+                form_.markDirty();
+                wholeWindow_ = windowed_;
+                break;
+            default:
+                break;
+            }
+            break;
+        default:
+            if (int vk = pads_ ? pads_->keyFor(e) : 0) app_.keyDown(vk);
+            break;
+        }
+    }
+
+    int run() {
+        while (!app_.terminated()) {
+            if (app_.needsRedraw()) present();
+            // The pads are looked for once the first frame is up: starting
+            // SDL's game controllers takes a few milliseconds. Pads already
+            // plugged in announce themselves then, as if plugged in now.
+            if (!pads_) pads_.emplace();
+            // Sleep until input arrives or the next timer is due.
+            int wait = 1000;
+            if (auto next = app_.nextDeadline())
+                wait = int(std::clamp<std::int64_t>(*next - app_.clock().nowMs(), 0, 1000));
+            if (pads_->any()) wait = std::min(wait, Pads::kPollMs);
+            waitForInput(wait);
+            SDL_Event e;
+            while (!app_.terminated() && SDL_PollEvent(&e)) handle(e);
+            if (!app_.terminated()) app_.fireDueTimers();
+        }
+        return 0;
+    }
+
+  private:
+    // On X11 the loop sleeps on the display connection itself. SDL's own
+    // wait would post a wake-up message to the window from time to time,
+    // and one still on its way when the window closes makes Xlib end the
+    // process with status 1.
+    // Elsewhere, and where the game is built without X11, SDL's own wait.
+    void waitForInput(int ms) {
+#if VINDLE_HAVE_X11
+        if (xDisplay_) {
+            SDL_PumpEvents();
+            if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+                return;
+            if (XEventsQueued(xDisplay_, QueuedAlready) > 0) return;
+            pollfd p{ConnectionNumber(xDisplay_), POLLIN, 0};
+            ::poll(&p, 1, ms);
+            return;
+        }
+#endif
+        SDL_WaitEventTimeout(nullptr, ms);
+    }
+
+    Application& app_;
+    Form& form_;
+    const bool windowed_;
+    Viewport view_;            // windowed: where the screen lies in the window
+    bool wholeWindow_ = false; // windowed: margins and all go out next
+    SDL_Window* window_ = nullptr;
+#if VINDLE_HAVE_X11
+    ::Display* xDisplay_ = nullptr;
+#endif
+    SDL_Surface* frame_ = nullptr;
+    Canvas canvas_;
+    // The window surface the canvas draws into at scale 1, or none; after a
+    // resize SDL frees it, so the canvas never outlives it.
+    SDL_Surface* wrapped_ = nullptr;
+    bool surfaceResized_ = false;
+    std::vector<SDL_Rect> rects_;
+    int scale_ = 1;
+    SDL_Cursor* cursors_[4] = {nullptr, nullptr, nullptr, nullptr};
+    Cursor shown_ = Cursor::Inherit;
+    std::optional<Pads> pads_;
+};
+
+} // namespace
+
+Display::Display(const std::string& programName) : ok_(startVideo(programName)) {}
+
+Display::~Display() {
+    if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int runWindow(Application& app, Form& form, const WindowOptions& options) {
+    if (!startVideo(app.programName)) return 1;
+    // Wayland has no plain window surface: there the frame goes through a texture.
+    if (onWayland()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+    int rc = 1;
+    {
+        Window w(app, form, options);
+        if (w.open()) rc = w.run();
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return rc;
+}
+
+} // namespace tk::sdl

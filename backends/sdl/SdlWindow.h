@@ -1,0 +1,47 @@
+#pragma once
+#include "engine/toolkit/Application.h"
+#include "engine/toolkit/Form.h"
+
+#include <string>
+#include <vector>
+
+namespace tk::sdl {
+
+struct WindowOptions {
+    // An ordinary window, decorated and resizable, at the design size at
+    // first; the screen is centred in it on black at the largest whole scale
+    // that fits, scaled down where even that does not fit.
+    bool windowed = false;
+};
+
+// The display, started before anything else so that a program that cannot
+// show its window ends with one line and nothing else tried. Where no display
+// answers SDL falls back to drivers that show nothing (offscreen, dummy):
+// those count as no display unless SDL_VIDEODRIVER names them.
+class Display {
+  public:
+    // Says why on standard error when there is no display.
+    explicit Display(const std::string& programName);
+    ~Display();
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    bool ok_ = false;
+};
+
+// Shows the form in a real window and runs the event loop until the form
+// is closed. Unless windowed, the window is borderless and created at the
+// display's bounds, which covers the screen also where no window manager
+// runs. Returns the process exit status.
+int runWindow(Application& app, Form& form, const WindowOptions& options = {});
+
+// Of SDL's video drivers, in its order, those it may try when SDL_VIDEODRIVER
+// names none: not the ones that show nothing (offscreen, dummy), and not
+// Wayland where it cannot be reached (no WAYLAND_DISPLAY, WAYLAND_SOCKET or
+// XDG_RUNTIME_DIR), where its library only prints an error.
+std::vector<std::string> driversThatShow(const std::vector<std::string>& available,
+                                         bool waylandReachable);
+
+} // namespace tk::sdl

@@ -1,0 +1,311 @@
+#include "backends/web/WebPage.h"
+
+#include "engine/toolkit/Viewport.h"
+#include "backends/web/keys/WebKeys.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace tk::web {
+namespace {
+
+constexpr int kKeyTextBytes = 64;
+
+// Pointer events as the page passes them on.
+enum class Pointer { Down = 0, Up = 1, Move = 2 };
+// The modifier bits of a key event as the page packs them.
+enum KeyFlag { Shift = 1, Ctrl = 2, Alt = 4, Meta = 8, CapsLock = 16 };
+
+class Page {
+  public:
+    Page(Application& app, Form& form, std::function<void()> onGesture, std::function<void()> onEnd)
+        : app_(app), onGesture_(std::move(onGesture)), onEnd_(std::move(onEnd)),
+          designW_(std::max(form.designWidth, 1)), designH_(std::max(form.designHeight, 1)),
+          canvas_(designW_, designH_), rgba_(std::size_t(designW_) * designH_) {}
+
+    void open(const char* canvasId);
+    // Returns whether the browser must not act on the key.
+    bool key(int flags);
+    void pointer(Pointer kind, int x, int y);
+    void resize(int w, int h);
+    void focus();
+    void timer();
+
+    char keyText[kKeyTextBytes] = {};
+    char codeText[kKeyTextBytes] = {};
+
+  private:
+    void present();
+    // After every event: show what changed, end if the form closed, else
+    // sleep until the next timer.
+    void settle();
+    void end();
+    void updateCursor(int x, int y);
+
+    Application& app_;
+    std::function<void()> onGesture_, onEnd_;
+    int designW_, designH_;
+    Canvas canvas_;
+    // The frame in the canvas element's byte order (R, G, B, A).
+    std::vector<std::uint32_t> rgba_;
+    Viewport viewport_;
+    Cursor shown_ = Cursor::Inherit;
+    bool ended_ = false;
+};
+
+} // namespace
+} // namespace tk::web
+
+using tk::web::Page;
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE int vindle_page_key(Page* page, int flags) {
+    return page->key(flags);
+}
+EMSCRIPTEN_KEEPALIVE void vindle_page_pointer(Page* page, int kind, int x, int y) {
+    page->pointer(static_cast<tk::web::Pointer>(kind), x, y);
+}
+EMSCRIPTEN_KEEPALIVE void vindle_page_resize(Page* page, int w, int h) {
+    page->resize(w, h);
+}
+EMSCRIPTEN_KEEPALIVE void vindle_page_focus(Page* page) {
+    page->focus();
+}
+EMSCRIPTEN_KEEPALIVE void vindle_page_timer(Page* page) {
+    page->timer();
+}
+}
+
+// The page side: one canvas, the listeners, a timer. Keys are read on the
+// window so that the game hears them wherever the focus is on the page.
+// clang-format off
+EM_JS(void, vindle_page_install,
+      (Page* page, const char* canvasId, int width, int height, char* keyText, char* codeText,
+       int textBytes), {
+    const canvas = document.getElementById(UTF8ToString(canvasId));
+    canvas.width = width;
+    canvas.height = height;
+    const p = Module.vindlePage = {
+        canvas: canvas,
+        context: canvas.getContext("2d", {alpha: false, desynchronized: true}),
+        image: null,
+        shown: false,
+        timer: 0,
+        listeners: []
+    };
+    function on(target, type, handler) {
+        target.addEventListener(type, handler);
+        p.listeners.push([target, type, handler]);
+    }
+    const ratio = function() { return window.devicePixelRatio || 1; };
+    on(window, "keydown", function(e) {
+        stringToUTF8(e.key || "", keyText, textBytes);
+        stringToUTF8(e.code || "", codeText, textBytes);
+        const caps = e.getModifierState && e.getModifierState("CapsLock");
+        const flags = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
+                      (e.metaKey ? 8 : 0) | (caps ? 16 : 0);
+        if (_vindle_page_key(page, flags)) e.preventDefault();
+    });
+    const pointer = function(kind) {
+        return function(e) {
+            if (kind !== 2 && e.button !== 0) return;
+            const r = ratio();
+            _vindle_page_pointer(page, kind, Math.floor(e.clientX * r), Math.floor(e.clientY * r));
+        };
+    };
+    on(window, "mousedown", pointer(0));
+    on(window, "mouseup", pointer(1));
+    on(window, "mousemove", pointer(2));
+    on(canvas, "contextmenu", function(e) { e.preventDefault(); });
+    const resized = function() {
+        const r = ratio();
+        _vindle_page_resize(page, Math.round(window.innerWidth * r),
+                            Math.round(window.innerHeight * r));
+    };
+    on(window, "resize", resized);
+    on(window, "focus", function() { _vindle_page_focus(page); });
+    resized();
+});
+
+EM_JS(void, vindle_page_place, (double x, double y, double w, double h, int crisp), {
+    const s = Module.vindlePage.canvas.style;
+    s.left = x + "px";
+    s.top = y + "px";
+    s.width = w + "px";
+    s.height = h + "px";
+    // Whole-number scales keep every pixel a sharp block; a screen scaled
+    // down is smoothed rather than losing rows.
+    s.imageRendering = crisp ? "pixelated" : "auto";
+});
+
+EM_JS(void, vindle_page_put, (const void* rgba, int width, int height, int x, int y, int w, int h), {
+    const p = Module.vindlePage;
+    // The first frame is marked on the page's timeline, from the start of
+    // its loading: what a player waits before seeing the game.
+    if (!p.shown) {
+        p.shown = true;
+        performance.mark("vindle-first-frame");
+    }
+    // A view of the frame in the program's memory, made again if the memory
+    // has grown (the old view is then empty).
+    if (!p.image || p.image.data.buffer !== HEAPU8.buffer || p.image.data.byteOffset !== rgba) {
+        p.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
+                                width, height);
+    }
+    p.context.putImageData(p.image, 0, 0, x, y, w, h);
+});
+
+EM_JS(void, vindle_page_cursor, (int shape), {
+    Module.vindlePage.canvas.style.cursor = ["default", "default", "crosshair", "pointer"][shape];
+});
+
+EM_JS(void, vindle_page_wake, (Page* page, int ms), {
+    const p = Module.vindlePage;
+    clearTimeout(p.timer);
+    p.timer = ms < 0 ? 0 : setTimeout(function() {
+        p.timer = 0;
+        _vindle_page_timer(page);
+    }, ms);
+});
+
+EM_JS(void, vindle_page_uninstall, (), {
+    const p = Module.vindlePage;
+    clearTimeout(p.timer);
+    for (const l of p.listeners) l[0].removeEventListener(l[1], l[2]);
+    p.listeners = [];
+});
+// clang-format on
+
+namespace tk::web {
+namespace {
+
+void Page::open(const char* canvasId) {
+    // The form is created before the page holds it; the canvas keeps the
+    // design size, whatever the page's.
+    app_.start([&] {
+        vindle_page_install(this, canvasId, designW_, designH_, keyText, codeText, kKeyTextBytes);
+        return Size{designW_, designH_};
+    });
+    // A handler that must be seen before it goes on shows the frame at once.
+    app_.presenter = [this] { present(); };
+    settle();
+}
+
+bool Page::key(int flags) {
+    if (ended_) return false;
+    KeyEvent e;
+    e.key = keyText;
+    e.code = codeText;
+    e.shift = (flags & KeyFlag::Shift) != 0;
+    e.ctrl = (flags & KeyFlag::Ctrl) != 0;
+    e.alt = (flags & KeyFlag::Alt) != 0;
+    e.meta = (flags & KeyFlag::Meta) != 0;
+    e.capsLock = (flags & KeyFlag::CapsLock) != 0;
+    const Keystroke k = translateKey(e);
+    if (onGesture_) onGesture_();
+    if (k.vk != 0) app_.keyDown(k.vk, k.shift);
+    if (!k.text.empty() && !app_.terminated()) app_.textInput(k.text);
+    settle();
+    return k.keepFromBrowser;
+}
+
+void Page::pointer(Pointer kind, int x, int y) {
+    if (ended_) return;
+    const auto at = viewport_.toDesign(x, y);
+    const bool inside = at.x >= 0 && at.y >= 0 && at.x < designW_ && at.y < designH_;
+    switch (kind) {
+    case Pointer::Down:
+        if (onGesture_) onGesture_();
+        if (inside) app_.mouseDown(at.x, at.y);
+        break;
+    case Pointer::Up:
+        // A press that began on a control ends wherever the button is let go.
+        app_.mouseUp(at.x, at.y);
+        break;
+    case Pointer::Move:
+        if (inside) updateCursor(at.x, at.y);
+        return;
+    }
+    settle();
+}
+
+void Page::resize(int w, int h) {
+    if (ended_) return;
+    viewport_ = fitViewport(w, h, designW_, designH_);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    vindle_page_place(viewport_.x / ratio, viewport_.y / ratio, viewport_.width / ratio,
+                      viewport_.height / ratio, viewport_.scale >= 1 ? 1 : 0);
+}
+
+void Page::focus() {
+    if (ended_) return;
+    app_.activate();
+    settle();
+}
+
+void Page::timer() {
+    if (ended_) return;
+    app_.fireDueTimers();
+    settle();
+}
+
+void Page::updateCursor(int x, int y) {
+    const Cursor c = app_.cursorAt(x, y);
+    if (c == shown_) return;
+    shown_ = c;
+    vindle_page_cursor(int(c));
+}
+
+void Page::present() {
+    const std::vector<Rect>& painted = app_.renderChanges(canvas_);
+    for (const Rect& r : painted) {
+        const Rect in = r.intersect(Rect{0, 0, designW_, designH_});
+        if (in.empty()) continue;
+        for (int y = in.y; y < in.y + in.h; ++y) {
+            const Pixel* from = canvas_.pixels() + std::size_t(y) * designW_ + in.x;
+            std::uint32_t* to = rgba_.data() + std::size_t(y) * designW_ + in.x;
+            // 0xAARRGGBB to the bytes R, G, B, A: red and blue change places.
+            for (int i = 0; i < in.w; ++i) {
+                const Pixel p = from[i];
+                to[i] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+            }
+        }
+        vindle_page_put(rgba_.data(), designW_, designH_, in.x, in.y, in.w, in.h);
+    }
+}
+
+void Page::settle() {
+    if (ended_) return;
+    if (app_.terminated()) {
+        end();
+        return;
+    }
+    if (app_.needsRedraw()) present();
+    int wait = -1;
+    if (auto next = app_.nextDeadline())
+        wait = int(std::clamp<std::int64_t>(*next - app_.clock().nowMs(), 0, 1 << 30));
+    vindle_page_wake(this, wait);
+}
+
+void Page::end() {
+    ended_ = true;
+    if (app_.needsRedraw()) present();
+    app_.presenter = nullptr;
+    vindle_page_uninstall();
+    if (onEnd_) onEnd_();
+}
+
+} // namespace
+
+void showPage(Application& app, Form& form, const char* canvasId, std::function<void()> onGesture,
+              std::function<void()> onEnd) {
+    // The page lives as long as the program: the browser holds on to it
+    // through its listeners.
+    auto* page = new Page(app, form, std::move(onGesture), std::move(onEnd));
+    page->open(canvasId);
+}
+
+} // namespace tk::web

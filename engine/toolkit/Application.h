@@ -1,0 +1,116 @@
+#pragma once
+#include "engine/toolkit/Canvas.h"
+#include "engine/toolkit/Clock.h"
+#include "engine/toolkit/Control.h"
+#include "engine/toolkit/Font.h"
+#include "engine/toolkit/Keys.h"
+#include "engine/toolkit/MessageBox.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tk {
+
+class Form;
+class Timer;
+
+// A window's client area, in form pixels.
+struct Size {
+    int width = 0, height = 0;
+};
+
+// One thread, one event at a time: input first, then due timers in the
+// order of their deadlines. Every handler runs to its end; an exception
+// that escapes one is shown in the message box and the game goes on.
+class Application {
+  public:
+    Application(Clock& clock, FontLibrary& fonts);
+    ~Application();
+
+    Clock& clock() { return clock_; }
+    FontLibrary& fonts() { return fonts_; }
+    std::string title;
+    // Put before each line the program writes to standard error.
+    std::string programName;
+
+    void setMainForm(Form* f) { form_ = f; }
+    Form* mainForm() const { return form_; }
+
+    // Brings the main form up as its window opens: create, show, the first
+    // size, activate, in this order, each as one event (the next still runs
+    // when one fails). showWindow runs between create and show: the backend
+    // makes its window visible there and gives its size.
+    void start(const std::function<Size()>& showWindow);
+    // The same for a window whose size is known beforehand.
+    void start(int width, int height);
+
+    // Input, in form coordinates.
+    void keyDown(int vk, ShiftState shift = {});
+    void textInput(std::string_view text);
+    void mouseDown(int x, int y);
+    void mouseUp(int x, int y);
+    void click(int x, int y); // press and release at one place
+    void resize(int w, int h);
+    void activate();
+    void closeRequested();
+    Cursor cursorAt(int x, int y) const;
+    // The topmost visible control under a point of the form.
+    Control* controlAt(int x, int y) const;
+
+    // Timers.
+    void addTimer(Timer* t);
+    void removeTimer(Timer* t);
+    // The earliest deadline of an enabled timer, if any.
+    std::optional<std::int64_t> nextDeadline() const;
+    // Fires every timer whose deadline has come, one event at a time.
+    void fireDueTimers();
+    // With a manual clock: moves time on by ms, firing each timer at its
+    // own deadline in order, exactly as the real loop would.
+    void advance(std::int64_t ms);
+
+    // Runs a handler as one event: exceptions go to the message box.
+    void dispatch(const std::function<void()>& handler);
+
+    // The modal message box: drawn over the form; keys and clicks go to it
+    // until it is dismissed, while timers go on.
+    void showMessage(std::string text);
+    bool messageShowing() const { return messageBox_.visible(); }
+    const std::string& currentMessage() const { return messageBox_.current(); }
+    void dismissMessage() { messageBox_.dismiss(); }
+    // Every message shown since start (for tests and the log).
+    const std::vector<std::string>& messageLog() const { return messageBox_.log(); }
+
+    bool terminated() const { return terminated_; }
+    void terminate() { terminated_ = true; }
+
+    // Paints the whole form (and the message box) into the canvas, which
+    // takes the form's size.
+    void render(Canvas& canvas);
+    // Paints only what changed since the last paint into a canvas that still
+    // holds that paint; returns the rectangles painted.
+    const std::vector<Rect>& renderChanges(Canvas& canvas);
+    bool needsRedraw() const;
+    // Shows the form as it stands now, from inside a handler; the window
+    // backend sets how.
+    void presentNow() {
+        if (presenter) presenter();
+    }
+    std::function<void()> presenter;
+
+  private:
+    void paintRegion(Canvas& canvas, const Rect& region);
+    std::vector<Rect> painted_;
+
+    Clock& clock_;
+    FontLibrary& fonts_;
+    Form* form_ = nullptr;
+    std::vector<Timer*> timers_;
+    MessageBox messageBox_;
+    bool terminated_ = false;
+    Control* pressed_ = nullptr;
+};
+
+} // namespace tk

@@ -1,0 +1,253 @@
+// The window: creation, start-up into the title screen, show, activate,
+// resize and quitting.
+#include "game/MainForm.h"
+
+#include "game/rules/board/Board.h"
+#include "game/rules/commands/Commands.h"
+#include "game/highscores/HighScoreFile.h"
+#include "game/rules/nameentry/NameEntry.h"
+#include "game/rules/sequences/Sequences.h"
+#include "game/rules/cues/Cues.h"
+#include "game/rules/tick/Tick.h"
+#include "engine/toolkit/Application.h"
+#include "engine/toolkit/CodePage.h"
+
+using namespace world;
+
+TMainForm::TMainForm(tk::Application& app, std::shared_ptr<audio::Backend> audioOut,
+                     std::filesystem::path scoreDir)
+    : tk::Form(app, "MainForm"), game::Timers(app), ScoreDir(std::move(scoreDir)),
+      Sounds(std::move(audioOut)), game_{W,      *this,    HighScores, *this,   *this,
+                                         Sounds, Pictures, *this,      ScoreDir} {
+    MainTimer.onTimer = [this] { MainTimerTimer(); };
+    SegTimer.onTimer = [this] { SegTimerTimer(); };
+    GameOverTimer.onTimer = [this] { GameOverTimerTimer(); };
+    SpindelTimer.onTimer = [this] { SpindelTimerTimer(); };
+    SpindelTimer2.onTimer = [this] { SpindelTimer2Timer(); };
+    DodTimer.onTimer = [this] { DodTimerTimer(); };
+    HighScoreTimer.onTimer = [this] { HighScoreTimerTimer(); };
+    Timermusik.onTimer = [this] { TimermusikTimer(); };
+    icon = pic(screen::Pic::Icon);
+    // The game screen, Panelspel, is what a large display scales up.
+    designWidth = 800;
+    designHeight = 600;
+    build(*this, Pictures);
+    // The start strip, the help panel's button and the name field.
+    Imageredworm->onClick = [this] { RedWorm1Click(); };
+    Image163->onClick = [this] { BlueWorm1Click(); };
+    Imagefruitworm->onClick = [this] { FruitWorm1Click(); };
+    Imagetwoplayers->onClick = [this] { Twoplayer1Click(); };
+    Imagehelp->onClick = [this] { ImagehelpClick(); };
+    Image164->onClick = [this] { Quit1Click(); };
+    Buttonhelp->onClick = [this] { ButtonhelpClick(); };
+    HighText->onKeyDown = [this](int key) { HighTextKeyDown(key); };
+    // The name goes into the file as 8-bit text: only what the code page holds is
+    // typed, and never so much that the file outgrows what the reader takes.
+    HighText->accepts = tk::codePageHolds;
+    HighText->maxLength = scores::kMaxNameLength;
+    // The sound bank is loaded with the window: the buffers are made and
+    // the copies of the eating sound taken before anything else runs.
+    Sounds.onInitialize = [this] { DGCAudio1Initialize(); };
+    Sounds.open();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::FormCreate() {
+    // Assigning the library again rebuilds the buffers; the copies stay.
+    Sounds.reassignLibrary();
+    W.Activated = 0;
+    LoadHighScores();
+    W.random.seed_with(app().clock().seed());
+    InitWorld();
+    windowState = tk::WindowState::Maximized;
+}
+
+void TMainForm::InitWorld() {
+    Paus->hide();
+    W.PopupTicks = 0;
+    PanelBana->setHeight(540);
+    SpindelBild2->setLeft(W.Random(PanelBana->width()));
+    SpindelBild->setTop(-43);
+    W.GameMode = gmIdle;
+    W.WormLength = 1;
+    BindPools();
+    MainTimer.setEnabled(false);
+    GameOverTimer.setEnabled(true);
+    GameOverText->hide();
+    W.Worm1[0].Sprite->hide();
+    W.Worm2[0].Sprite->hide();
+    for (FoodSlot& f : W.Foods) f.Sprite->setLeft(PanelBana->width() + 40);
+    W.Lives = 1;
+}
+
+void TMainForm::FormShow() {
+    Label(screen::kNamePromptLabel).setCaption("Write Your Name:");
+}
+
+void TMainForm::FormActivate() {
+    // Only the first activation acts: coming back from another program
+    // neither maximises again nor restarts the high-score animation.
+    if (W.Activated != 0) return;
+    windowState = tk::WindowState::Maximized;
+    HighScoreTimer.setEnabled(true);
+    W.Activated = 1;
+}
+
+void TMainForm::FormResize() {
+    // Integer halves truncate toward zero, also for a window smaller than
+    // the game screen.
+    Panelspel->setLeft(width() / 2 - Panelspel->width() / 2);
+    Panelspel->setTop(height() / 2 - Panelspel->height() / 2);
+}
+
+// ---- each handler and routine forwards to its rule ----
+
+void TMainForm::Quit1Click() {
+    commands::Quit1Click(game_);
+}
+void TMainForm::FormKeyDown(int key, tk::ShiftState shift) {
+    commands::FormKeyDown(game_, key, shift);
+}
+void TMainForm::RedWorm1Click() {
+    board::RedWorm1Click(game_);
+}
+void TMainForm::BlueWorm1Click() {
+    board::BlueWorm1Click(game_);
+}
+void TMainForm::FruitWorm1Click() {
+    board::FruitWorm1Click(game_);
+}
+void TMainForm::Twoplayer1Click() {
+    board::Twoplayer1Click(game_);
+}
+void TMainForm::ImagehelpClick() {
+    commands::ImagehelpClick(game_);
+}
+void TMainForm::ButtonhelpClick() {
+    commands::ButtonhelpClick(game_);
+}
+void TMainForm::NewGame() {
+    board::NewGame(game_);
+}
+void TMainForm::SetupBoard() {
+    board::SetupBoard(game_);
+}
+void TMainForm::BindPools() {
+    board::BindPools(game_);
+}
+void TMainForm::TurnPlayer1(std::int32_t dir) {
+    commands::TurnPlayer1(game_, dir);
+}
+void TMainForm::TurnPlayer2(std::int32_t dir) {
+    commands::TurnPlayer2(game_, dir);
+}
+void TMainForm::TogglePause() {
+    commands::TogglePause(game_);
+}
+
+void TMainForm::MainTimerTimer() {
+    tick::MainTimerTimer(game_);
+}
+void TMainForm::RaisePopup() {
+    tick::RaisePopup(game_);
+}
+void TMainForm::AnimateHeads() {
+    tick::AnimateHeads(game_);
+}
+void TMainForm::PlaceFoods() {
+    tick::PlaceFoods(game_);
+}
+void TMainForm::SegmentPass() {
+    tick::SegmentPass(game_);
+}
+void TMainForm::BodyCollisionTests(int k) {
+    tick::BodyCollisionTests(game_, k);
+}
+void TMainForm::ObstaclePass() {
+    tick::ObstaclePass(game_);
+}
+void TMainForm::Player1ObstacleTest(int j) {
+    tick::Player1ObstacleTest(game_, j);
+}
+void TMainForm::Player2ObstacleTest(int j) {
+    tick::Player2ObstacleTest(game_, j);
+}
+void TMainForm::StepObstacle(int j) {
+    tick::StepObstacle(game_, j);
+}
+void TMainForm::FoodUnderObstacle(int j) {
+    tick::FoodUnderObstacle(game_, j);
+}
+void TMainForm::VaryObstaclePicture(int j) {
+    tick::VaryObstaclePicture(game_, j);
+}
+void TMainForm::RevealObstacles() {
+    tick::RevealObstacles(game_);
+}
+void TMainForm::TwinkleFood() {
+    tick::TwinkleFood(game_);
+}
+void TMainForm::FoodPass() {
+    tick::FoodPass(game_);
+}
+void TMainForm::LoseLifeOrEndGame() {
+    tick::LoseLifeOrEndGame(game_);
+}
+void TMainForm::CompleteLevel() {
+    tick::CompleteLevel(game_);
+}
+void TMainForm::UpdateLevelLabel() {
+    tick::UpdateLevelLabel(game_);
+}
+void TMainForm::UpdateLivesDisplay() {
+    tick::UpdateLivesDisplay(game_);
+}
+void TMainForm::MoveSegment(world::SegmentSlot& s) {
+    tick::MoveSegment(game_, s);
+}
+
+void TMainForm::SegTimerTimer() {
+    sequences::SegTimerTimer(game_);
+}
+void TMainForm::DodTimerTimer() {
+    sequences::DodTimerTimer(game_);
+}
+void TMainForm::GameOverTimerTimer() {
+    sequences::GameOverTimerTimer(game_);
+}
+void TMainForm::SpiderTrigger() {
+    sequences::SpiderTrigger(game_);
+}
+void TMainForm::SpindelTimerTimer() {
+    sequences::SpindelTimerTimer(game_);
+}
+void TMainForm::SpindelTimer2Timer() {
+    sequences::SpindelTimer2Timer(game_);
+}
+
+void TMainForm::LoadHighScores() {
+    scores::LoadHighScores(game_);
+}
+void TMainForm::SaveHighScores() {
+    scores::SaveHighScores(game_);
+}
+void TMainForm::InsertHighScore(std::int32_t score, const std::string& name) {
+    scores::InsertHighScore(game_, score, name);
+}
+void TMainForm::HighTextKeyDown(int key) {
+    scores::HighTextKeyDown(game_, key);
+}
+void TMainForm::HighScoreTimerTimer() {
+    scores::HighScoreTimerTimer(game_);
+}
+void TMainForm::ShowHighScores() {
+    scores::ShowHighScores(game_);
+}
+
+void TMainForm::DGCAudio1Initialize() {
+    sound::DGCAudio1Initialize(game_);
+}
+void TMainForm::TimermusikTimer() {
+    sound::TimermusikTimer(game_);
+}

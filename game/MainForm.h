@@ -1,0 +1,122 @@
+#pragma once
+// The one window of the game. It owns the screen's controls, the eight
+// timers, the sound bank, the world and the table, and hands the rules a
+// context of them. Its handlers keep the game's names; each forwards to the
+// rule that does the work.
+#include "game/state/Context.h"
+#include "game/state/Timers.h"
+#include "game/screen/Controls.h"
+#include "game/screen/PictureSet.h"
+#include "game/rules/cues/SoundBank.h"
+#include "engine/toolkit/Form.h"
+#include "game/state/Flags.h"
+#include "game/highscores/HighScoreTable.h"
+#include "game/state/World.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace audio {
+class Backend;
+}
+
+class TMainForm : public tk::Form,
+                  public screen::Controls,
+                  public game::Timers,
+                  public world::Flags {
+  public:
+    // scoreDir is where the high-score file lives: the current directory in
+    // the game, a temporary one in tests.
+    TMainForm(tk::Application& app, std::shared_ptr<audio::Backend> audioOut,
+              std::filesystem::path scoreDir = std::filesystem::path("."));
+    ~TMainForm() override;
+
+    // ---- the window (app/) ----
+    void onCreate() override { FormCreate(); }
+    void onShow() override { FormShow(); }
+    void onActivate() override { FormActivate(); }
+    void onResize() override { FormResize(); }
+    void onKeyDown(int key, tk::ShiftState shift) override { FormKeyDown(key, shift); }
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void FormResize();
+    void InitWorld();
+
+    // ---- commands (commands/, board/) ----
+    void Quit1Click();
+    void FormKeyDown(int key, tk::ShiftState shift);
+    void RedWorm1Click();
+    void BlueWorm1Click();
+    void FruitWorm1Click();
+    void Twoplayer1Click();
+    void ImagehelpClick();
+    void ButtonhelpClick();
+    void NewGame();
+    void SetupBoard();
+    void BindPools();
+    void TurnPlayer1(std::int32_t dir);
+    void TurnPlayer2(std::int32_t dir);
+    void TogglePause();
+
+    // ---- the tick (tick/) ----
+    void MainTimerTimer();
+    void RaisePopup();
+    void AnimateHeads();
+    void PlaceFoods();
+    void SegmentPass();
+    void BodyCollisionTests(int k);
+    void ObstaclePass();
+    void Player1ObstacleTest(int j);
+    void Player2ObstacleTest(int j);
+    void StepObstacle(int j);
+    void FoodUnderObstacle(int j);
+    void VaryObstaclePicture(int j);
+    void RevealObstacles();
+    void TwinkleFood();
+    void FoodPass();
+    void LoseLifeOrEndGame();
+    void CompleteLevel();
+    void UpdateLevelLabel();
+    void UpdateLivesDisplay();
+    void MoveSegment(world::SegmentSlot& s);
+
+    // ---- timed sequences (sequences/) ----
+    void SegTimerTimer();
+    void DodTimerTimer();
+    void GameOverTimerTimer();
+    void SpiderTrigger();
+    void SpindelTimerTimer();
+    void SpindelTimer2Timer();
+
+    // ---- high scores (scores/) ----
+    void LoadHighScores();
+    void SaveHighScores();
+    void InsertHighScore(std::int32_t score, const std::string& name);
+    void HighTextKeyDown(int key);
+    void HighScoreTimerTimer();
+    void ShowHighScores();
+
+    // ---- sound (sound/) ----
+    void DGCAudio1Initialize();
+    void TimermusikTimer();
+
+    // ---- pictures (screen/) ----
+    const tk::Picture& headPicture(std::int32_t dir, bool blue, bool secondPhase) const {
+        return game_.headPicture(dir, blue, secondPhase);
+    }
+    const tk::Picture& pic(screen::Pic p) const { return Pictures[p]; }
+
+    // ---- state ----
+    world::World W;
+    world::HighScoreTable HighScores;
+    std::filesystem::path ScoreDir;
+    screen::PictureSet Pictures;
+    sound::SoundBank Sounds;
+
+  private:
+    // What the rules are handed: everything above.
+    game::Context game_;
+};
