@@ -4,6 +4,7 @@
 // context of them. Its handlers keep the game's names; each forwards to the
 // rule that does the work.
 #include "game/Context.h"
+#include "game/SaveTurn.h"
 #include "game/Timers.h"
 #include "screen/Controls.h"
 #include "screen/PictureSet.h"
@@ -113,6 +114,9 @@ class TMainForm : public tk::Form,
     world::World W;
     world::HighScoreTable HighScores;
     std::filesystem::path ScoreDir;
+    // When a save may write the table: at once, unless the page waits for
+    // its other tabs.
+    game::SaveTurn ScoreTurn = game::saveAtOnce;
     screen::PictureSet Pictures;
     sound::SoundBank Sounds;
 

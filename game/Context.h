@@ -2,6 +2,7 @@
 // What a rule may touch: the world, its flags and the table in memory, the
 // screen's controls, the timers, the sounds, the pictures and the window.
 // Every rule is a free function on it.
+#include "game/SaveTurn.h"
 #include "game/Timers.h"
 #include "screen/Controls.h"
 #include "screen/PictureSet.h"
@@ -32,6 +33,8 @@ struct Context {
     tk::Form& form;
     // Where the high-score file lives.
     const std::filesystem::path& ScoreDir;
+    // When a save may write into ScoreDir.
+    const SaveTurn& ScoreTurn;
 
     const tk::Picture& pic(screen::Pic p) const { return Pictures[p]; }
     // The head's picture for a direction, of the blue or the red set, in
