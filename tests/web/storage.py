@@ -1,14 +1,15 @@
 """A stored table whose record in the browser's storage lost its contents
 is a broken table, as an empty Vindle4.qwe is on the desktop: the page
-starts with the default table and says so, and the first save keeps the
-empty file aside as Vindle4.qwe.bak before it writes the new table. The
-folder goes on being kept: the new table is in the storage.
+reads the rest of its storage, starts with the default table and says the
+file is broken and will be kept as Vindle4.qwe.bak at the next save (the
+save's rule, held by the NameEntry tests), never that the browser keeps no
+files. The title screen then shows the default table.
 """
 import time
 
-from page import Browser, Keys, fail, field, play_to_the_end
+from page import Browser, Keys, check_list, fail, table_bytes
 
-NAME = "Nell"
+DEFAULT = [(s, "") for s in range(11, 1, -1)]
 
 # A record with a time and a mode but no contents.
 WRITE_HOLLOW = """
@@ -66,23 +67,10 @@ def main():
             fail("the page did not report the empty table as broken: %r" % said)
         browser.keys(Keys.ENTER)
         browser.wait_title()
-        play_to_the_end(browser)
-        browser.type(NAME)
-        browser.keys(Keys.ENTER)
-        browser.wait_until(lambda: field(browser) == (192, 192, 192), 10,
-                           "the field did not close after Enter")
-        deadline = time.monotonic() + 10
-        while True:
-            files = browser.driver.execute_async_script(READ_FILES) or {}
-            table = bytes(files.get("/vindle4/Vindle4.qwe") or [])
-            if ("   " + NAME).encode() in table or time.monotonic() > deadline:
-                break
-            time.sleep(0.2)
-        if ("   " + NAME).encode() not in table:
-            fail("the storage holds no table with %r: %r" % (NAME, sorted(files)))
-        if files.get("/vindle4/Vindle4.qwe.bak") != []:
-            fail("the empty table was not kept as Vindle4.qwe.bak: %r" % sorted(files))
-        print("the empty table was kept aside and the new one stored: %r" % sorted(files))
+        check_list(browser, table_bytes(DEFAULT), "the default table")
+        files = browser.driver.execute_async_script(READ_FILES) or {}
+        if sorted(files) != ["/vindle4/Vindle4.qwe"]:
+            fail("the storage changed without a save: %r" % sorted(files))
 
 
 main()
