@@ -17,8 +17,8 @@ using namespace world;
 TMainForm::TMainForm(tk::Application& app, std::shared_ptr<audio::Backend> audioOut,
                      std::filesystem::path scoreDir)
     : tk::Form(app, "MainForm"), game::Timers(app), ScoreDir(std::move(scoreDir)),
-      Sounds(std::move(audioOut)), game_{W,      *this,    HighScores, *this,   *this,
-                                         Sounds, Pictures, *this,      ScoreDir} {
+      Sounds(std::move(audioOut)), game_{W,      *this,    HighScores, *this,    *this,
+                                         Sounds, Pictures, *this,      ScoreDir, ScoreTurn} {
     MainTimer.onTimer = [this] { MainTimerTimer(); };
     SegTimer.onTimer = [this] { SegTimerTimer(); };
     GameOverTimer.onTimer = [this] { GameOverTimerTimer(); };

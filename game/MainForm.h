@@ -12,6 +12,7 @@
 #include "game/state/Flags.h"
 #include "game/highscores/HighScoreTable.h"
 #include "game/state/World.h"
+#include "game/state/SaveTurn.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -113,6 +114,9 @@ class TMainForm : public tk::Form,
     world::World W;
     world::HighScoreTable HighScores;
     std::filesystem::path ScoreDir;
+    // When a save may write the table: at once, unless the page waits for
+    // its other tabs.
+    game::SaveTurn ScoreTurn = game::saveAtOnce;
     screen::PictureSet Pictures;
     sound::SoundBank Sounds;
 

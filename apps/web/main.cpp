@@ -7,6 +7,7 @@
 #include "backends/web/LastingFolder.h"
 #include "engine/toolkit/Application.h"
 #include "backends/web/WebPage.h"
+#include "game/state/SaveTurn.h"
 
 #include <emscripten.h>
 
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -58,6 +60,27 @@ void keepFailed(void* user) {
                           "It stays in the game until the page is closed.");
 }
 
+// A save waiting for the table's folder, which the page's other tabs share.
+struct WaitingSave {
+    WebGame* game;
+    game::TurnedSave save;
+};
+
+// The save's turn has come: it runs as one event of the game, so a failure
+// shows in the message box, and what it changed is shown at once.
+void saveInTurn(void* user, int refused, const char* detail) {
+    const std::unique_ptr<WaitingSave> waiting(static_cast<WaitingSave*>(user));
+    std::string whyNot;
+    if (refused == platform::web::TurnBusy)
+        whyNot = "Another tab of this page is saving its high scores; try again.";
+    else if (refused == platform::web::TurnUnread)
+        whyNot = std::string("Cannot read the high-score table from this browser's storage: ") +
+                 detail + "\nTry again.";
+    tk::Application& app = waiting->game->app;
+    app.dispatch([&] { waiting->save(whyNot); });
+    app.presentNow();
+}
+
 void start(void* user, int storageFailed) {
     auto* game = static_cast<WebGame*>(user);
     try {
@@ -83,6 +106,12 @@ void start(void* user, int storageFailed) {
             vindle_show_hint("This browser gives the game no sound.");
         }
         game->form.emplace(app, out);
+        // Other tabs may save into the same storage: each save reads it in
+        // afresh, under the browser's lock.
+        game->form->ScoreTurn = [game](game::TurnedSave save) {
+            platform::web::takeFolderTurn(kScoreFolder, saveInTurn,
+                                          new WaitingSave{game, std::move(save)});
+        };
         app.setMainForm(&*game->form);
         if (storageFailed)
             app.showMessage("This browser keeps no files for this page.\n"

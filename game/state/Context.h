@@ -8,6 +8,7 @@
 #include "game/state/Flags.h"
 #include "game/highscores/HighScoreTable.h"
 #include "game/state/World.h"
+#include "game/state/SaveTurn.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -32,6 +33,8 @@ struct Context {
     tk::Form& form;
     // Where the high-score file lives.
     const std::filesystem::path& ScoreDir;
+    // When a save may write into ScoreDir.
+    const SaveTurn& ScoreTurn;
 
     const tk::Picture& pic(screen::Pic p) const { return Pictures[p]; }
     // The head's picture for a direction, of the blue or the red set, in

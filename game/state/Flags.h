@@ -15,6 +15,9 @@ struct Flags {
     // with the entry it had (none when the score did not reach the table).
     bool SavePending = false;
     std::optional<HighScoreEntry> PendingEntry;
+    // Set from Enter until the save has had its turn (in the browser that
+    // waits for the other tabs): Enter meanwhile starts no second save.
+    bool SaveInFlight = false;
     // Set while a file that could not be read waits to be kept aside by the
     // next save: the name it is to be kept under.
     std::string KeepAs;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <system_error>
+#include <vector>
 
 #include <fstream>
 #include <iterator>
@@ -366,6 +367,54 @@ TEST(NameEntry, AFailedSaveKeepsTheEntryOpenAndEnterRetriesOnlyTheSave) {
         EXPECT_TRUE(f.keyPreview) << c.what;
         EXPECT_FALSE(fs::exists(g.folder.path() / "vindle4.$$$")) << c.what;
     }
+}
+
+// The page's save waits for the other tabs: the turn is held here and run by hand.
+TEST(NameEntry, ASaveWaitingForItsTurnTakesNoSecondEnterAndSavesTheTableAsItStandsThen) {
+    Game g;
+    TMainForm& f = g.form;
+    std::vector<game::TurnedSave> waiting;
+    f.ScoreTurn = [&](game::TurnedSave save) { waiting.push_back(std::move(save)); };
+    playToGameOver(g, 60);
+    enterName(g, "Eve");
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(f.HighList->items()[0], "60   p   Eve");
+    EXPECT_TRUE(f.HighText->enabled());
+    EXPECT_FALSE(fs::exists(scoreFile(g)));
+    g.key(tk::vk::Return);
+    EXPECT_EQ(waiting.size(), 1u) << "a second Enter started a second save";
+    EXPECT_EQ(std::count(f.HighScores.scores.begin(), f.HighScores.scores.end(), 60), 1);
+
+    // Refused: the message shows, the entry stays open, and Enter asks again.
+    g.app.dispatch([&] { waiting[0]("Another tab of this page is saving its high scores"); });
+    ASSERT_EQ(g.app.messageLog().size(), 1u);
+    EXPECT_EQ(g.app.messageLog()[0], "Another tab of this page is saving its high scores");
+    EXPECT_TRUE(f.HighText->enabled());
+    EXPECT_EQ(f.HighText->text(), "Eve");
+    EXPECT_FALSE(fs::exists(scoreFile(g)));
+    g.key(tk::vk::Return); // closes the message box only
+    EXPECT_EQ(waiting.size(), 1u);
+    g.key(tk::vk::Return);
+    ASSERT_EQ(waiting.size(), 2u);
+    EXPECT_EQ(std::count(f.HighScores.scores.begin(), f.HighScores.scores.end(), 60), 1);
+
+    // Another game saves before the turn comes: the save puts Eve into that table.
+    std::vector<std::int32_t> other = {70, 11, 10, 9, 8, 7, 6, 5, 4, 3};
+    std::vector<std::string> otherLines = {"70   p   Ole", "11   p   ", "10   p   ", "9    p   ",
+                                           "8    p   ",    "7    p   ", "6    p   ", "5    p   ",
+                                           "4    p   ",    "3    p   "};
+    writeFile(scoreFile(g), fileOf(other, otherLines));
+    g.app.dispatch([&] { waiting[1]({}); });
+    EXPECT_EQ(g.app.messageLog().size(), 1u);
+    EXPECT_EQ(f.HighList->items()[0], "70   p   Ole");
+    EXPECT_EQ(f.HighList->items()[1], "60   p   Eve");
+    EXPECT_EQ(readFile(scoreFile(g)), fileOf(scoresOf(g), linesOf(g)));
+    EXPECT_EQ(f.HighScores.lines[9], "4    p   ");
+    EXPECT_FALSE(f.HighText->enabled());
+    EXPECT_EQ(f.HighText->text(), "");
+    EXPECT_TRUE(f.keyPreview);
+    g.key(tk::vk::Return);
+    EXPECT_EQ(waiting.size(), 2u) << "Enter after the save started another";
 }
 
 TEST(NameEntry, AnEntryAbandonedAfterAFailedSaveLeavesTheNextEntryWhole) {

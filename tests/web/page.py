@@ -10,11 +10,13 @@ import http.server
 import io
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import threading
 import time
 
+import numpy
 from PIL import Image
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -23,7 +25,10 @@ from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.keys import Keys
 
 PAGE_DIR = os.environ.get("VINDLE_PAGE", "")
+RENDER = os.environ.get("VINDLE_RENDER", "")
 DESIGN = (800, 600)
+# The list box on the high-score panel.
+LIST = (448 + 64, 176 + 64, 187, 163)
 
 
 def fail(message):
@@ -229,4 +234,102 @@ class Browser:
         builder.perform()
 
 
-__all__ = ["Browser", "Keys", "fail"]
+# ---- the high-score table in the browser's storage and on the screen ----
+
+READ_TABLE = """
+const done = arguments[arguments.length - 1];
+const open = indexedDB.open('/vindle4');
+open.onerror = () => done(null);
+open.onsuccess = () => {
+  const db = open.result;
+  if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); done(null); return; }
+  const get = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA')
+                .get('/vindle4/Vindle4.qwe');
+  get.onsuccess = () => { db.close(); done(get.result ? Array.from(get.result.contents) : null); };
+  get.onerror = () => { db.close(); done(null); };
+};
+"""
+
+
+WRITE_TABLE = """
+const bytes = arguments[0], done = arguments[arguments.length - 1];
+const open = indexedDB.open('/vindle4');
+open.onerror = () => done(false);
+open.onsuccess = () => {
+  const db = open.result;
+  const tx = db.transaction('FILE_DATA', 'readwrite');
+  tx.objectStore('FILE_DATA').put(
+      {timestamp: new Date(), mode: 0o100644, contents: new Uint8Array(bytes)},
+      '/vindle4/Vindle4.qwe');
+  tx.oncomplete = () => { db.close(); done(true); };
+  tx.onerror = () => { db.close(); done(false); };
+};
+"""
+
+
+def list_line(score, name):
+    """A list line the way the game makes it."""
+    fill = ("p" if score >= 10000 else " p" if score >= 1000 else "  p" if score >= 100
+            else "   p" if score >= 10 else "    p")
+    return "%d%s   %s" % (score, fill, name)
+
+
+def table_bytes(entries):
+    lines = [str(s) for s, _ in entries] + [list_line(s, n) for s, n in entries]
+    return "".join(l + "\r\n" for l in lines).encode("cp1252")
+
+
+def field(browser):
+    """The name field's colour, or None where it does not show."""
+    a, b = browser.pixel(496 + 100, 496 + 10), browser.pixel(496 + 180, 496 + 15)
+    face = browser.pixel(448 + 10, 176 + 300)
+    return a if a == b and face == (192, 192, 192) else None
+
+
+def play_to_the_end(browser):
+    browser.keys(Keys.F1)
+    browser.wait_until(lambda: field(browser) is None, 5, "F1 started no game")
+    # The worm is three long 3 s after a fresh board; a turn back onto its
+    # body then costs a life. Left and then Right reverse it whichever way
+    # it heads. A board comes back at most 1.6 s after a crash.
+    time.sleep(3.2)
+    deadline = time.monotonic() + 120
+    rounds = 0
+    while time.monotonic() < deadline:
+        rounds += 1
+        browser.keys(Keys.LEFT)
+        time.sleep(0.4)
+        browser.keys(Keys.RIGHT)
+        watch_until = time.monotonic() + 5
+        while time.monotonic() < watch_until:
+            if field(browser) == (255, 255, 255):
+                print("game over after %d rounds" % rounds)
+                return
+            time.sleep(0.2)
+    fail("no name entry after %d rounds of crashes" % rounds)
+
+
+def check_list(browser, data, what):
+    """The page's high-score list is the headless renderer's for that table."""
+    differ = list_difference(browser, data)
+    if differ:
+        fail("the list is not %s: %d pixels differ" % (what, differ))
+    print("the list shows %s" % what)
+
+
+def list_difference(browser, data):
+    """How many pixels of the page's list differ from the headless renderer's for that table."""
+    with tempfile.TemporaryDirectory() as tmp:
+        table = os.path.join(tmp, "Vindle4.qwe")
+        with open(table, "wb") as f:
+            f.write(data)
+        shot = os.path.join(tmp, "list.png")
+        subprocess.run([RENDER, shot, "1000", "0", table], check=True)
+        expected = numpy.asarray(Image.open(shot).convert("RGB"))
+    x, y, w, h = LIST
+    page = numpy.asarray(browser.frame())
+    return int((page[y:y + h, x:x + w] != expected[y:y + h, x:x + w]).any(axis=2).sum())
+
+
+__all__ = ["Browser", "Keys", "fail", "READ_TABLE", "WRITE_TABLE", "RENDER", "list_line",
+           "table_bytes", "field", "play_to_the_end", "check_list", "list_difference"]

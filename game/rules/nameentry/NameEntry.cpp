@@ -4,6 +4,7 @@
 #include "game/highscores/HighScoreFile.h"
 #include "engine/toolkit/Application.h"
 
+#include <stdexcept>
 #include <utility>
 
 using namespace world;
@@ -49,6 +50,8 @@ void ShowHighScores(game::Context& g) {
 
 void HighTextKeyDown(game::Context& g, int key) {
     if (key != tk::vk::Return) return;
+    // The entry is in the table and waits for its turn to be saved.
+    if (g.F.SaveInFlight) return;
     const std::string name = g.S.HighText->text();
     // After a failed save the entry is already in the table: only retry
     // the save, never enter the same score twice.
@@ -62,12 +65,17 @@ void HighTextKeyDown(game::Context& g, int key) {
     ShowHighScores(g);
     g.form.app().presentNow();
     g.F.SavePending = true;
-    SaveHighScores(g); // a failure ends the handler here, the entry stays open
-    g.F.SavePending = false;
-    g.F.PendingEntry.reset();
-    g.S.HighText->setText("");
-    g.S.HighText->setEnabled(false);
-    g.form.keyPreview = true;
+    g.F.SaveInFlight = true;
+    g.ScoreTurn([&g](const std::string& whyNot) {
+        g.F.SaveInFlight = false;
+        if (!whyNot.empty()) throw std::runtime_error(whyNot);
+        SaveHighScores(g); // a failure ends the save here, the entry stays open
+        g.F.SavePending = false;
+        g.F.PendingEntry.reset();
+        g.S.HighText->setText("");
+        g.S.HighText->setEnabled(false);
+        g.form.keyPreview = true;
+    });
 }
 
 void HighScoreTimerTimer(game::Context& g) {
