@@ -111,11 +111,20 @@ fail_shown() {
         state $n 2>/dev/null
         kept="${TMPDIR:-/tmp}/vindle-e2e-two_games-game$n-failure.png"
         convert "$E2E_TMP/shot$n.ppm" "$kept" 2>/dev/null
-        echo "game $n: lives $LIVES, name field $FIELD, $BOX (screen: $kept)" >&2
+        if running; then shown=running; else shown=ended; fi
+        echo "game $n ($shown): lives $LIVES, name field $FIELD, $BOX (screen: $kept)" >&2
         sed "s/^/  game $n: /" "$E2E_TMP/game$n.log" >&2
     done
     echo "the file: $(table)" >&2
     fail "$*"
+}
+
+# running: the game of GAME_PID has not ended (a zombie not yet waited for
+# has).
+running() {
+    case $(ps -o stat= -p "$GAME_PID" 2>/dev/null | tr -d " ") in
+    "" | Z*) return 1 ;;
+    esac
 }
 
 # A message of the game goes to standard error too.
@@ -148,6 +157,7 @@ play() {
     round=0
     give_up=$(($(date +%s) + 150))
     while [ "$(date +%s)" -lt $give_up ]; do
+        running || { echo "the game ended in play" >"$out"; return 1; }
         round=$((round + 1))
         key Left
         sleep 0.4
