@@ -214,6 +214,7 @@ play_both() {
 PROBLEMS=""
 STUCK=no
 problem() {
+    case "; $PROBLEMS; " in *"; $1; "*) return ;; esac
     PROBLEMS="${PROBLEMS:+$PROBLEMS; }$1"
 }
 saved() {
