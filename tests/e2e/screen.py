@@ -6,6 +6,10 @@ As a program: python3 screen.py QUESTION SHOT [ARGS], one answer on stdout.
   lives SHOT            how many lives the top bar shows (0 to 4)
   shows SHOT PIC X Y    exit 0 if cell (X, Y) shows PIC over the bare ground
   pixel SHOT X Y        the colour at a point of the screen as "r,g,b"
+  entry SHOT            "LIVES FIELD BOX": the lives (as for lives), the name
+                        field ("white" while a name is due, "grey" while
+                        closed, "none" while hidden) and whether a message
+                        box shows ("message" or "clear")
 Pictures are read from PICTURES (a folder of PPM copies of the game's
 pictures, made by lib.sh).
 """
@@ -189,6 +193,35 @@ def lives(shot):
     return sum(1 for x, y in LIVES_AT if shot.count(RED_HEAD, x, y, 20, 20, game=True) >= 10)
 
 
+# The name field (game screen 496,496, 193 x 21) on the high-score panel:
+# two points of it and one of the panel's face beside it, so that no sprite
+# of the playfield passes for them (the panel is drawn over the playfield).
+FIELD_AT = [(496 + 100, 496 + 10), (496 + 180, 496 + 15)]
+PANEL_FACE_AT = (448 + 10, 176 + 300)
+FACE = bytes((192, 192, 192))
+WHITE = bytes((255, 255, 255))
+# A message box is centred on the game screen and at least 240 wide; its
+# navy title bar crosses these three columns somewhere in these rows.
+NAVY = bytes((0, 0, 128))
+BOX_COLUMNS = (300, 400, 500)
+BOX_ROWS = range(100, 300)
+
+
+def game_rgb(shot, x, y):
+    return shot.rgb(shot.gx + x, shot.gy + y)
+
+
+def field(shot):
+    a, b = (game_rgb(shot, x, y) for x, y in FIELD_AT)
+    if a != b or game_rgb(shot, *PANEL_FACE_AT) != FACE:
+        return "none"
+    return "white" if a == WHITE else "grey" if a == FACE else "none"
+
+
+def message(shot):
+    return any(all(game_rgb(shot, x, y) == NAVY for x in BOX_COLUMNS) for y in BOX_ROWS)
+
+
 def main(argv):
     question, shot = argv[1], Shot(argv[2])
     if question == "heads":
@@ -197,6 +230,8 @@ def main(argv):
         print(lives(shot))
     elif question == "shows":
         return 0 if shows(shot, argv[3], int(argv[4]), int(argv[5])) else 1
+    elif question == "entry":
+        print(lives(shot), field(shot), "message" if message(shot) else "clear")
     elif question == "pixel":
         print(",".join(str(b) for b in shot.rgb(int(argv[3]), int(argv[4]))))
     else:
