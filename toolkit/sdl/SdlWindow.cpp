@@ -3,6 +3,7 @@
 #include "toolkit/Viewport.h"
 #include "toolkit/sdl/SdlKeys.h"
 #include "toolkit/sdl/SdlPads.h"
+#include "toolkit/sdl/SdlSharpScreen.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -92,7 +93,7 @@ bool onWayland() {
 class Window {
   public:
     Window(Application& app, Form& form, const WindowOptions& options)
-        : app_(app), form_(form), windowed_(options.windowed) {}
+        : app_(app), form_(form), windowed_(options.windowed), fit_(options.fit) {}
     ~Window() {
         app_.presenter = nullptr;
         for (SDL_Cursor* c : cursors_)
@@ -165,13 +166,19 @@ class Window {
     Size clientSize() {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        if (windowed_) {
+        // Covering the display at a whole scale (or none), the form takes
+        // the display's size and centres its screen itself; a sharp fill
+        // places the design-sized form as a window does.
+        view_ = placeScreen(w, h, form_.designWidth, form_.designHeight, fit_);
+        placed_ = windowed_ || view_.sharp;
+        if (placed_) {
             // The form keeps its design size; the window only places it.
-            view_ = fitViewport(w, h, form_.designWidth, form_.designHeight);
             wholeWindow_ = true;
             return {form_.designWidth, form_.designHeight};
         }
-        scale_ = pixelScaleFor(w, h, form_.designWidth, form_.designHeight);
+        scale_ = fit_ == ScreenFit::Unscaled
+                     ? 1
+                     : pixelScaleFor(w, h, form_.designWidth, form_.designHeight);
         return {w / scale_, h / scale_};
     }
 
@@ -214,16 +221,20 @@ class Window {
         return true;
     }
 
-    // The ordinary window: the design-sized frame through the viewport. After
-    // a resize or an expose the margins are painted black and the whole window
-    // goes to the screen; otherwise only what changed.
-    void presentWindowed(SDL_Surface* target) {
+    // The ordinary window or a sharp fill: the design-sized frame through the
+    // viewport. After a resize or an expose the margins are painted black and
+    // the whole window goes to the screen; otherwise only what changed.
+    void presentPlaced(SDL_Surface* target) {
+        if (canvas_.wraps(static_cast<Pixel*>(target->pixels))) canvas_.resize(0, 0);
         const std::vector<Rect>& painted = app_.renderChanges(canvas_);
         if (painted.empty() && !wholeWindow_) return;
-        if (!ensureFrame()) return;
         rects_.clear();
         if (wholeWindow_) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-        if (view_.scale >= 1) {
+        if (view_.sharp) {
+            sharp_.draw(canvas_, painted, wholeWindow_, view_, target, rects_);
+        } else if (!ensureFrame()) {
+            return;
+        } else if (view_.scale >= 1) {
             const int n = int(view_.scale);
             for (const Rect& r : painted) {
                 SDL_Rect src{r.x, r.y, r.w, r.h};
@@ -252,8 +263,8 @@ class Window {
     void present() {
         SDL_Surface* target = SDL_GetWindowSurface(window_);
         if (!target) return;
-        if (windowed_) {
-            presentWindowed(target);
+        if (placed_) {
+            presentPlaced(target);
             return;
         }
         if (drawsInPlace(target)) {
@@ -285,7 +296,7 @@ class Window {
     // The form's pixel under a window pixel; false in the windowed margins,
     // where a click meets no control.
     bool toForm(int x, int y, Point& at) const {
-        if (!windowed_) {
+        if (!placed_) {
             at = {x / scale_, y / scale_};
             return true;
         }
@@ -343,7 +354,7 @@ class Window {
             case SDL_WINDOWEVENT_EXPOSED:
                 // The window's pixels were lost: the canvas still has them.
                 form_.markDirty();
-                wholeWindow_ = windowed_;
+                wholeWindow_ = placed_;
                 break;
             default:
                 break;
@@ -399,8 +410,11 @@ class Window {
     Application& app_;
     Form& form_;
     const bool windowed_;
-    Viewport view_;            // windowed: where the screen lies in the window
-    bool wholeWindow_ = false; // windowed: margins and all go out next
+    const ScreenFit fit_;
+    bool placed_ = false;      // the design-sized form placed by view_
+    Viewport view_;            // placed: where the screen lies in the window
+    bool wholeWindow_ = false; // placed: margins and all go out next
+    SharpScreen sharp_;
     SDL_Window* window_ = nullptr;
 #if VINDLE_HAVE_X11
     ::Display* xDisplay_ = nullptr;
