@@ -115,7 +115,7 @@ echo "$CASES" | while read -r W H S VX VY VW VH; do
     help_open && fail "$case_name: the help panel shows before the click"
     click_design 672 9
     wait_for help_open "$case_name: a click on \"F5 Help\" did not open the help panel"
-    click_design 399 152
+    click_design 396 152
     for _ in $(seq 1 60); do
         shoot
         help_open || break

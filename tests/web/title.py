@@ -113,7 +113,7 @@ def main():
 
 def help_shown(browser):
     # The help panel's face covers the middle of the playfield.
-    return browser.pixel(190, 110) == (192, 192, 192)
+    return browser.pixel(300, 70) == (192, 192, 192)
 
 
 main()
