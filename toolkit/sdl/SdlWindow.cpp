@@ -378,9 +378,23 @@ class Window {
             if (auto next = app_.nextDeadline())
                 wait = int(std::clamp<std::int64_t>(*next - app_.clock().nowMs(), 0, 1000));
             if (pads_->any()) wait = std::min(wait, Pads::kPollMs);
-            waitForInput(wait);
-            SDL_Event e;
-            while (!app_.terminated() && SDL_PollEvent(&e)) handle(e);
+            const bool input = waitForInput(wait);
+            // A wake for a timer alone asks SDL for nothing: each look costs
+            // it a round of system calls (the display, the pads' devices).
+            // New pads are still looked for a few times a second.
+            const std::int64_t now = app_.clock().nowMs();
+            if (input || pads_->any() || now - lastLook_ >= kLookForPadsMs) {
+                lastLook_ = now;
+                SDL_PumpEvents();
+                SDL_Event e;
+                while (!app_.terminated() &&
+                       SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+                    handle(e);
+                if (pads_->count() != padsTold_) {
+                    padsTold_ = pads_->count();
+                    app_.padsChanged(padsTold_);
+                }
+            }
             if (!app_.terminated()) app_.fireDueTimers();
         }
         return 0;
@@ -392,20 +406,25 @@ class Window {
     // and one still on its way when the window closes makes Xlib end the
     // process with status 1.
     // Elsewhere, and where the game is built without X11, SDL's own wait.
-    void waitForInput(int ms) {
+    // Whether input may be waiting.
+    bool waitForInput(int ms) {
 #if VINDLE_HAVE_X11
         if (xDisplay_) {
-            SDL_PumpEvents();
             if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
-                return;
-            if (XEventsQueued(xDisplay_, QueuedAlready) > 0) return;
+                return true;
+            if (XEventsQueued(xDisplay_, QueuedAlready) > 0) return true;
+            // What was drawn or asked for goes out before the sleep.
+            XFlush(xDisplay_);
             pollfd p{ConnectionNumber(xDisplay_), POLLIN, 0};
-            ::poll(&p, 1, ms);
-            return;
+            return ::poll(&p, 1, ms) != 0;
         }
 #endif
         SDL_WaitEventTimeout(nullptr, ms);
+        return true;
     }
+    static constexpr std::int64_t kLookForPadsMs = 250;
+    std::int64_t lastLook_ = 0;
+    int padsTold_ = 0;
 
     Application& app_;
     Form& form_;
