@@ -261,6 +261,7 @@ class Window {
     }
 
     void present() {
+        spokeToDisplay_ = true;
         SDL_Surface* target = SDL_GetWindowSurface(window_);
         if (!target) return;
         if (placed_) {
@@ -385,6 +386,7 @@ class Window {
             const std::int64_t now = app_.clock().nowMs();
             if (input || pads_->any() || now - lastLook_ >= kLookForPadsMs) {
                 lastLook_ = now;
+                spokeToDisplay_ = true;
                 SDL_PumpEvents();
                 SDL_Event e;
                 while (!app_.terminated() &&
@@ -413,8 +415,10 @@ class Window {
             if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
                 return true;
             if (XEventsQueued(xDisplay_, QueuedAlready) > 0) return true;
-            // What was drawn or asked for goes out before the sleep.
-            XFlush(xDisplay_);
+            // What was drawn or asked for goes out before the sleep. Only
+            // then: a flush also reads the connection, a few more calls.
+            if (spokeToDisplay_) XFlush(xDisplay_);
+            spokeToDisplay_ = false;
             pollfd p{ConnectionNumber(xDisplay_), POLLIN, 0};
             return ::poll(&p, 1, ms) != 0;
         }
@@ -425,6 +429,7 @@ class Window {
     static constexpr std::int64_t kLookForPadsMs = 250;
     std::int64_t lastLook_ = 0;
     int padsTold_ = 0;
+    bool spokeToDisplay_ = true; // since the last sleep
 
     Application& app_;
     Form& form_;
