@@ -24,8 +24,8 @@ enum class Scale {
 
 struct CommandLine {
     Action action = Action::Run;
-    bool window = false;                // an ordinary window instead of covering the display
-    bool desktop = false;               // started from the menu: the desktop's data folder
+    bool window = false;  // an ordinary window instead of covering the display
+    bool desktop = false; // started from the menu: the desktop's data folder
     Scale scale = Scale::Sharp;
     std::optional<std::string> dataDir; // the high-score table's folder, when one is named
     std::string error;                  // with Misuse: one line, without the program's name

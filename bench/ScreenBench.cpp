@@ -29,8 +29,8 @@ struct Screen : Game {
     explicit Screen(Fill fill)
         : Game(1000, fill == Sharp ? 800 : kDisplayW, fill == Sharp ? 600 : kDisplayH, true,
                Output::Silent),
-          sharp(fill == Sharp), view(tk::placeScreen(kDisplayW, kDisplayH, 800, 600,
-                                                     tk::ScreenFit::Sharp)),
+          sharp(fill == Sharp),
+          view(tk::placeScreen(kDisplayW, kDisplayH, 800, 600, tk::ScreenFit::Sharp)),
           display(std::size_t(kDisplayW) * kDisplayH) {
         if (app.messageShowing()) throw std::runtime_error(app.currentMessage());
         scaler.setUp(view.width, view.height, 800, 600);
@@ -49,8 +49,7 @@ struct Screen : Game {
             }
             const tk::Rect part = scaler.reach(r);
             scaler.draw(canvas.pixels(), canvas.width(),
-                        display.data() + std::size_t(view.y) * kDisplayW + view.x, kDisplayW,
-                        part);
+                        display.data() + std::size_t(view.y) * kDisplayW + view.x, kDisplayW, part);
             pixels += long(part.w) * part.h;
         }
         return pixels;
@@ -97,7 +96,8 @@ void BM_OneTick1920(benchmark::State& state) {
         state.PauseTiming();
         testing_game::steerRoundTheBoard(s);
         s.form.MainTimerTimer();
-        if (s.form.Crashed || s.form.AllEaten) state.SkipWithError("the heaviest board did not hold");
+        if (s.form.Crashed || s.form.AllEaten)
+            state.SkipWithError("the heaviest board did not hold");
         state.ResumeTiming();
         pixels = s.show();
         benchmark::DoNotOptimize(s.display.data());

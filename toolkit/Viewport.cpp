@@ -65,8 +65,7 @@ Viewport placeScreen(int outW, int outH, int designW, int designH, ScreenFit fit
         v.scale >= 1 && 4 * (outW - v.width) <= outW && 4 * (outH - v.height) <= outH;
     if (wellFilled) return v;
     Viewport fill;
-    fill.scale =
-        std::min(static_cast<double>(outW) / designW, static_cast<double>(outH) / designH);
+    fill.scale = std::min(static_cast<double>(outW) / designW, static_cast<double>(outH) / designH);
     fill.width = std::clamp(static_cast<int>(std::lround(designW * fill.scale)), 1, outW);
     fill.height = std::clamp(static_cast<int>(std::lround(designH * fill.scale)), 1, outH);
     // Where one direction is used up at the whole scale, filling gains nothing.

@@ -155,9 +155,9 @@ class SdlBackend final : public MixingBackend {
     SDL_AudioDeviceID device_ = 0;
     std::mutex mutex_;
     std::condition_variable woken_;
-    bool mayRest_ = false;   // the driver plays silence while given nothing
-    bool resting_ = false;   // the callback waits for a voice
-    bool closing_ = false;   // the device is being closed: no more rest
+    bool mayRest_ = false;  // the driver plays silence while given nothing
+    bool resting_ = false;  // the callback waits for a voice
+    bool closing_ = false;  // the device is being closed: no more rest
     int silentBuffers_ = 0; // in a row, since a voice last sounded
 };
 

@@ -132,8 +132,8 @@ TEST(CommandLine, OnlyMisuseEndsWithAFailingStatus) {
 TEST(CommandLine, UsageNamesEveryOptionAndVersionNamesTheRelease) {
     const std::string u = cli::usage();
     EXPECT_EQ(u.rfind("Usage: vindle4 [OPTION]...\n", 0), 0u) << u;
-    for (const char* option : {"--window", "--integer-scale", "--no-scale", "--data-dir=DIR", "--help",
-                               "--version"})
+    for (const char* option :
+         {"--window", "--integer-scale", "--no-scale", "--data-dir=DIR", "--help", "--version"})
         EXPECT_NE(u.find(std::string("  ") + option + " "), std::string::npos) << option;
     EXPECT_EQ(u.back(), '\n');
     EXPECT_EQ(cli::version(), "vindle4 (Vindle 4) " VINDLE_VERSION "\n");

@@ -40,7 +40,8 @@ std::vector<std::uint32_t> laidOutPanel(tk::FontLibrary& fonts) {
     tk::Form form{app, "reference"};
     app.setMainForm(&form);
     form.setBounds(0, 0, 217, 113);
-    const tk::FontSpec plain{tk::Face::Sans, 11, false, false}, bold{tk::Face::Sans, 11, true, false};
+    const tk::FontSpec plain{tk::Face::Sans, 11, false, false},
+        bold{tk::Face::Sans, 11, true, false};
     tk::Panel panel{"Panelhelp"};
     panel.setParent(&form);
     panel.setBounds(0, 0, 217, 113);
@@ -137,10 +138,9 @@ TEST(HelpPanel, WhileAPadIsPluggedInItWidensToShowThePadsLinesAndNarrowsWhenItGo
         EXPECT_EQ(p.height(), 113);
         EXPECT_LE(p.top() + p.height(), 176 - kFieldTop);
         EXPECT_EQ(g.form.focused(), g.form.Buttonhelp);
-        const std::vector<std::string> padLines = {"Gamepad", "The D-pad or the stick steers",
-                                                   "A, B, X, Y start a game; Start pauses",
-                                                   "Back: help; Back with Start: quit",
-                                                   "Either shoulder button is Enter"};
+        const std::vector<std::string> padLines = {
+            "Gamepad", "The D-pad or the stick steers", "A, B, X, Y start a game; Start pauses",
+            "Back: help; Back with Start: quit", "Either shoulder button is Enter"};
         const tk::Button& close = *g.form.Buttonhelp;
         for (int k = screen::kFirstPadHelpLabel; k <= screen::kLastPadHelpLabel; ++k) {
             const tk::Label& l = g.form.Label(k);

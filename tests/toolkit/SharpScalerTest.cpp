@@ -91,8 +91,8 @@ TEST(SharpScaler, BetweenWholeScalesOnlyTheSeamsAreBlendedOnePixelEach) {
         };
         check([&](int u) { return across.px[std::size_t(c.outH / 2) * across.w + u]; }, c.outW,
               kW - 1, double(c.outW) / kW);
-        check([&](int v) { return down.px[std::size_t(v) * down.w + c.outW / 2]; }, c.outH,
-              kH - 1, double(c.outH) / kH);
+        check([&](int v) { return down.px[std::size_t(v) * down.w + c.outW / 2]; }, c.outH, kH - 1,
+              double(c.outH) / kH);
     }
 }
 

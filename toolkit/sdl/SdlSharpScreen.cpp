@@ -38,9 +38,8 @@ void SharpScreen::draw(const Canvas& canvas, const std::vector<Rect>& painted, b
         if (!ownSurface_ || ownSurface_->w != view.width || ownSurface_->h != view.height) {
             if (ownSurface_) SDL_FreeSurface(ownSurface_);
             own_.assign(std::size_t(view.width) * std::size_t(view.height), 0);
-            ownSurface_ = SDL_CreateRGBSurfaceWithFormatFrom(own_.data(), view.width, view.height,
-                                                             32, view.width * 4,
-                                                             SDL_PIXELFORMAT_ARGB8888);
+            ownSurface_ = SDL_CreateRGBSurfaceWithFormatFrom(
+                own_.data(), view.width, view.height, 32, view.width * 4, SDL_PIXELFORMAT_ARGB8888);
             if (!ownSurface_) return;
             SDL_SetSurfaceBlendMode(ownSurface_, SDL_BLENDMODE_NONE);
             whole = true;

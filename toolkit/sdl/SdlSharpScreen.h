@@ -27,8 +27,8 @@ class SharpScreen {
 
   private:
     SharpScaler scaler_;
-    Viewport set_;                   // what the scaler is set up for
-    std::vector<Pixel> own_;         // the screen's pixels where the target's differ
+    Viewport set_;           // what the scaler is set up for
+    std::vector<Pixel> own_; // the screen's pixels where the target's differ
     SDL_Surface* ownSurface_ = nullptr;
 };
 
