@@ -127,6 +127,9 @@ void TMainForm::ImagehelpClick() {
 void TMainForm::ButtonhelpClick() {
     commands::ButtonhelpClick(game_);
 }
+void TMainForm::PadsChanged(int count) {
+    commands::PadsChanged(game_, count);
+}
 void TMainForm::NewGame() {
     board::NewGame(game_);
 }

@@ -40,6 +40,7 @@ class TMainForm : public tk::Form,
     void onActivate() override { FormActivate(); }
     void onResize() override { FormResize(); }
     void onKeyDown(int key, tk::ShiftState shift) override { FormKeyDown(key, shift); }
+    void onPadsChanged(int count) override { PadsChanged(count); }
     void FormCreate();
     void FormShow();
     void FormActivate();
@@ -55,6 +56,7 @@ class TMainForm : public tk::Form,
     void Twoplayer1Click();
     void ImagehelpClick();
     void ButtonhelpClick();
+    void PadsChanged(int count);
     void NewGame();
     void SetupBoard();
     void BindPools();

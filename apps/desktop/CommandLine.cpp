@@ -49,6 +49,12 @@ CommandLine parse(const std::vector<std::string_view>& args) {
                 c.window = true;
             else
                 c.desktop = true;
+        } else if (name == "--integer-scale" || name == "--no-scale") {
+            if (hasValue) return misuse("option '" + std::string(name) + "' takes no argument");
+            const Scale s = name == "--no-scale" ? Scale::None : Scale::Integer;
+            if (c.scale != Scale::Sharp && c.scale != s)
+                return misuse("options '--integer-scale' and '--no-scale' exclude each other");
+            c.scale = s;
         } else if (name == "--data-dir") {
             std::string_view dir;
             if (hasValue) {
@@ -78,6 +84,9 @@ std::string usage() {
            "Steer a worm, eat the food, dodge the obstacles.\n"
            "\n"
            "  --window          play in an ordinary window instead of covering the screen\n"
+           "  --integer-scale   scale the game screen by whole numbers only; by default\n"
+           "                    it fills a large screen, sharp, where they leave much unused\n"
+           "  --no-scale        show the game screen unscaled, centred\n"
            "  --data-dir=DIR    keep the high-score table Vindle4.qwe in DIR\n"
            "                    (by default the folder the game is started from)\n"
            "  --desktop         keep the table in the desktop's data folder,\n"

@@ -15,10 +15,18 @@ enum class Action {
     Misuse,  // print the error and the usage to standard error, exit 2
 };
 
+// How the game screen meets a display or window larger than it.
+enum class Scale {
+    Sharp,   // the default: fill it sharp where a whole scale leaves much unused
+    Integer, // --integer-scale: whole scales only
+    None,    // --no-scale: one pixel for one, centred
+};
+
 struct CommandLine {
     Action action = Action::Run;
-    bool window = false;                // an ordinary window instead of covering the display
-    bool desktop = false;               // started from the menu: the desktop's data folder
+    bool window = false;  // an ordinary window instead of covering the display
+    bool desktop = false; // started from the menu: the desktop's data folder
+    Scale scale = Scale::Sharp;
     std::optional<std::string> dataDir; // the high-score table's folder, when one is named
     std::string error;                  // with Misuse: one line, without the program's name
 };

@@ -69,6 +69,9 @@ int main(int argc, char** argv) {
         if (!noDataFolder.empty()) app.showMessage(noDataFolder);
         tk::sdl::WindowOptions window;
         window.windowed = cmd.window;
+        window.fit = cmd.scale == cli::Scale::Integer ? tk::ScreenFit::Whole
+                     : cmd.scale == cli::Scale::None  ? tk::ScreenFit::Unscaled
+                                                      : tk::ScreenFit::Sharp;
         return tk::sdl::runWindow(app, form, window);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vindle4: %s\n", e.what());

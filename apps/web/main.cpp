@@ -35,6 +35,14 @@ EM_JS(void, vindle_show_hint, (const char* text), {
     hint.hidden = t.length == 0;
 });
 
+// The page's address may name how the screen meets the window:
+// ?scale=integer for whole scales only, ?scale=none for one pixel for one;
+// anything else, or nothing, fills a large window sharp.
+EM_JS(int, vindle_asked_scale, (), {
+    const asked = new URLSearchParams(location.search).get("scale");
+    return asked === "integer" ? 1 : asked === "none" ? 2 : 0;
+});
+
 EM_JS(void, vindle_show_ended, (), {
     const ended = document.getElementById("ended");
     if (ended) ended.hidden = false;
@@ -53,6 +61,17 @@ struct WebGame {
     audio::WebAudio* sound = nullptr;
     std::optional<TMainForm> form;
 };
+
+tk::ScreenFit askedFit() {
+    switch (vindle_asked_scale()) {
+    case 1:
+        return tk::ScreenFit::Whole;
+    case 2:
+        return tk::ScreenFit::Unscaled;
+    default:
+        return tk::ScreenFit::Sharp;
+    }
+}
 
 void keepFailed(void* user) {
     auto* game = static_cast<WebGame*>(user);
@@ -124,7 +143,8 @@ void start(void* user, int storageFailed) {
             [game] {
                 if (game->sound) game->sound->close();
                 vindle_show_ended();
-            });
+            },
+            askedFit());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vindle4: %s\n", e.what());
         vindle_show_hint((std::string("The game could not start: ") + e.what()).c_str());

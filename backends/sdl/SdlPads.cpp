@@ -97,6 +97,12 @@ bool PadKeys::any() const {
     return false;
 }
 
+int PadKeys::count() const {
+    int n = 0;
+    for (const Pad& p : pads_) n += p.used ? 1 : 0;
+    return n;
+}
+
 int PadKeys::buttonDown(SDL_JoystickID id, int button) {
     Pad* p = find(id);
     if (!p || button < 0 || button >= SDL_CONTROLLER_BUTTON_MAX) return 0;

@@ -51,6 +51,7 @@ class PadKeys {
     // The place of a plugged pad, or -1.
     int placeOf(SDL_JoystickID id) const;
     bool any() const;
+    int count() const;
 
     // The virtual key of each event, or 0 when it gives none.
     int buttonDown(SDL_JoystickID id, int button);
@@ -89,6 +90,7 @@ class Pads {
     // A pad is open: SDL must look at it now and then, since its input does
     // not wake a loop that sleeps on the display.
     bool any() const { return keys_.any(); }
+    int count() const { return keys_.count(); }
     static constexpr int kPollMs = 10;
 
   private:

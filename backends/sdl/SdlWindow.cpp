@@ -3,6 +3,7 @@
 #include "engine/toolkit/Viewport.h"
 #include "backends/sdl/SdlKeys.h"
 #include "backends/sdl/SdlPads.h"
+#include "backends/sdl/SdlSharpScreen.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -86,7 +87,7 @@ bool onWayland() {
 class Window {
   public:
     Window(Application& app, Form& form, const WindowOptions& options)
-        : app_(app), form_(form), windowed_(options.windowed) {}
+        : app_(app), form_(form), windowed_(options.windowed), fit_(options.fit) {}
     ~Window() {
         app_.presenter = nullptr;
         for (SDL_Cursor* c : cursors_)
@@ -159,13 +160,19 @@ class Window {
     Size clientSize() {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        if (windowed_) {
+        // Covering the display at a whole scale (or none), the form takes
+        // the display's size and centres its screen itself; a sharp fill
+        // places the design-sized form as a window does.
+        view_ = placeScreen(w, h, form_.designWidth, form_.designHeight, fit_);
+        placed_ = windowed_ || view_.sharp;
+        if (placed_) {
             // The form keeps its design size; the window only places it.
-            view_ = fitViewport(w, h, form_.designWidth, form_.designHeight);
             wholeWindow_ = true;
             return {form_.designWidth, form_.designHeight};
         }
-        scale_ = pixelScaleFor(w, h, form_.designWidth, form_.designHeight);
+        scale_ = fit_ == ScreenFit::Unscaled
+                     ? 1
+                     : pixelScaleFor(w, h, form_.designWidth, form_.designHeight);
         return {w / scale_, h / scale_};
     }
 
@@ -217,16 +224,20 @@ class Window {
         return true;
     }
 
-    // The ordinary window: the design-sized frame through the viewport. After
-    // a resize or an expose the margins are painted black and the whole window
-    // goes to the screen; otherwise only what changed.
-    void presentWindowed(SDL_Surface* target) {
+    // The ordinary window or a sharp fill: the design-sized frame through the
+    // viewport. After a resize or an expose the margins are painted black and
+    // the whole window goes to the screen; otherwise only what changed.
+    void presentPlaced(SDL_Surface* target) {
+        if (canvas_.wraps(static_cast<Pixel*>(target->pixels))) canvas_.resize(0, 0);
         const std::vector<Rect>& painted = app_.renderChanges(canvas_);
         if (painted.empty() && !wholeWindow_) return;
-        if (!ensureFrame()) return;
         rects_.clear();
         if (wholeWindow_) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-        if (view_.scale >= 1) {
+        if (view_.sharp) {
+            sharp_.draw(canvas_, painted, wholeWindow_, view_, target, rects_);
+        } else if (!ensureFrame()) {
+            return;
+        } else if (view_.scale >= 1) {
             const int n = int(view_.scale);
             for (const Rect& r : painted) {
                 SDL_Rect src{r.x, r.y, r.w, r.h};
@@ -253,6 +264,7 @@ class Window {
     }
 
     void present() {
+        spokeToDisplay_ = true;
         SDL_Surface* target = SDL_GetWindowSurface(window_);
         // After a resize that call freed the surface the canvas may draw into
         // and made a new one, perhaps at the same address: the canvas lets go
@@ -260,8 +272,8 @@ class Window {
         if (wrapped_ && (surfaceResized_ || target != wrapped_)) letGoOfSurface();
         surfaceResized_ = false;
         if (!target) return;
-        if (windowed_) {
-            presentWindowed(target);
+        if (placed_) {
+            presentPlaced(target);
             return;
         }
         if (drawsInPlace(target)) {
@@ -293,7 +305,7 @@ class Window {
     // The form's pixel under a window pixel; false in the windowed margins,
     // where a click meets no control.
     bool toForm(int x, int y, Point& at) const {
-        if (!windowed_) {
+        if (!placed_) {
             at = {x / scale_, y / scale_};
             return true;
         }
@@ -353,7 +365,7 @@ class Window {
             case SDL_WINDOWEVENT_EXPOSED:
                 // The window's pixels were lost: the canvas still has them.
                 form_.markDirty();
-                wholeWindow_ = windowed_;
+                wholeWindow_ = placed_;
                 break;
             default:
                 break;
@@ -377,9 +389,24 @@ class Window {
             if (auto next = app_.nextDeadline())
                 wait = int(std::clamp<std::int64_t>(*next - app_.clock().nowMs(), 0, 1000));
             if (pads_->any()) wait = std::min(wait, Pads::kPollMs);
-            waitForInput(wait);
-            SDL_Event e;
-            while (!app_.terminated() && SDL_PollEvent(&e)) handle(e);
+            const bool input = waitForInput(wait);
+            // A wake for a timer alone asks SDL for nothing: each look costs
+            // it a round of system calls (the display, the pads' devices).
+            // New pads are still looked for a few times a second.
+            const std::int64_t now = app_.clock().nowMs();
+            if (input || pads_->any() || now - lastLook_ >= kLookForPadsMs) {
+                lastLook_ = now;
+                spokeToDisplay_ = true;
+                SDL_PumpEvents();
+                SDL_Event e;
+                while (!app_.terminated() &&
+                       SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+                    handle(e);
+                if (pads_->count() != padsTold_) {
+                    padsTold_ = pads_->count();
+                    app_.padsChanged(padsTold_);
+                }
+            }
             if (!app_.terminated()) app_.fireDueTimers();
         }
         return 0;
@@ -391,26 +418,37 @@ class Window {
     // and one still on its way when the window closes makes Xlib end the
     // process with status 1.
     // Elsewhere, and where the game is built without X11, SDL's own wait.
-    void waitForInput(int ms) {
+    // Whether input may be waiting.
+    bool waitForInput(int ms) {
 #if VINDLE_HAVE_X11
         if (xDisplay_) {
-            SDL_PumpEvents();
             if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
-                return;
-            if (XEventsQueued(xDisplay_, QueuedAlready) > 0) return;
+                return true;
+            if (XEventsQueued(xDisplay_, QueuedAlready) > 0) return true;
+            // What was drawn or asked for goes out before the sleep. Only
+            // then: a flush also reads the connection, a few more calls.
+            if (spokeToDisplay_) XFlush(xDisplay_);
+            spokeToDisplay_ = false;
             pollfd p{ConnectionNumber(xDisplay_), POLLIN, 0};
-            ::poll(&p, 1, ms);
-            return;
+            return ::poll(&p, 1, ms) != 0;
         }
 #endif
         SDL_WaitEventTimeout(nullptr, ms);
+        return true;
     }
+    static constexpr std::int64_t kLookForPadsMs = 250;
+    std::int64_t lastLook_ = 0;
+    int padsTold_ = 0;
+    bool spokeToDisplay_ = true; // since the last sleep
 
     Application& app_;
     Form& form_;
     const bool windowed_;
-    Viewport view_;            // windowed: where the screen lies in the window
-    bool wholeWindow_ = false; // windowed: margins and all go out next
+    const ScreenFit fit_;
+    bool placed_ = false;      // the design-sized form placed by view_
+    Viewport view_;            // placed: where the screen lies in the window
+    bool wholeWindow_ = false; // placed: margins and all go out next
+    SharpScreen sharp_;
     SDL_Window* window_ = nullptr;
 #if VINDLE_HAVE_X11
     ::Display* xDisplay_ = nullptr;

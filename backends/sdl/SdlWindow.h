@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/toolkit/Application.h"
 #include "engine/toolkit/Form.h"
+#include "engine/toolkit/Viewport.h"
 
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@ struct WindowOptions {
     // first; the screen is centred in it on black at the largest whole scale
     // that fits, scaled down where even that does not fit.
     bool windowed = false;
+    // How the screen meets the window or the display: by default sharp
+    // where a whole scale would leave much of it unused (1920 x 1080).
+    ScreenFit fit = ScreenFit::Sharp;
 };
 
 // The display, started before anything else so that a program that cannot

@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -21,8 +22,9 @@ enum KeyFlag { Shift = 1, Ctrl = 2, Alt = 4, Meta = 8, CapsLock = 16 };
 
 class Page {
   public:
-    Page(Application& app, Form& form, std::function<void()> onGesture, std::function<void()> onEnd)
-        : app_(app), onGesture_(std::move(onGesture)), onEnd_(std::move(onEnd)),
+    Page(Application& app, Form& form, std::function<void()> onGesture, std::function<void()> onEnd,
+         ScreenFit fit)
+        : app_(app), onGesture_(std::move(onGesture)), onEnd_(std::move(onEnd)), fit_(fit),
           designW_(std::max(form.designWidth, 1)), designH_(std::max(form.designHeight, 1)),
           canvas_(designW_, designH_), rgba_(std::size_t(designW_) * designH_) {}
 
@@ -47,12 +49,17 @@ class Page {
 
     Application& app_;
     std::function<void()> onGesture_, onEnd_;
+    ScreenFit fit_;
     int designW_, designH_;
+    // Sharp: the canvas holds the frame with each pixel repeated this many
+    // times each way, and the page smooths it the rest of the way.
+    int repeat_ = 1;
     Canvas canvas_;
     // The frame in the canvas element's byte order (R, G, B, A).
     std::vector<std::uint32_t> rgba_;
     Viewport viewport_;
     Cursor shown_ = Cursor::Inherit;
+    bool opened_ = false; // started: what changes is shown
     bool ended_ = false;
 };
 
@@ -92,6 +99,8 @@ EM_JS(void, vindle_page_install,
         canvas: canvas,
         context: canvas.getContext("2d", {alpha: false, desynchronized: true}),
         image: null,
+        repeat: 1,
+        frame: null,
         shown: false,
         timer: 0,
         listeners: []
@@ -136,9 +145,25 @@ EM_JS(void, vindle_page_place, (double x, double y, double w, double h, int cris
     s.top = y + "px";
     s.width = w + "px";
     s.height = h + "px";
-    // Whole-number scales keep every pixel a sharp block; a screen scaled
-    // down is smoothed rather than losing rows.
+    // Whole-number scales keep every pixel a sharp block; a sharp fill, its
+    // pixels already repeated, and a screen scaled down are smoothed.
     s.imageRendering = crisp ? "pixelated" : "auto";
+});
+
+// The canvas takes the frame's size times n; beyond 1 the frame is put on a
+// canvas of its own and drawn over with its pixels repeated, unsmoothed.
+EM_JS(void, vindle_page_repeat, (int n, int width, int height), {
+    const p = Module.vindlePage;
+    p.repeat = n;
+    p.canvas.width = width * n;
+    p.canvas.height = height * n;
+    p.context.imageSmoothingEnabled = false;
+    if (n > 1 && !p.frame) {
+        p.frame = document.createElement("canvas");
+        p.frame.width = width;
+        p.frame.height = height;
+        p.frameContext = p.frame.getContext("2d", {alpha: false});
+    }
 });
 
 EM_JS(void, vindle_page_put, (const void* rgba, int width, int height, int x, int y, int w, int h), {
@@ -155,7 +180,13 @@ EM_JS(void, vindle_page_put, (const void* rgba, int width, int height, int x, in
         p.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
                                 width, height);
     }
-    p.context.putImageData(p.image, 0, 0, x, y, w, h);
+    if (p.repeat === 1) {
+        p.context.putImageData(p.image, 0, 0, x, y, w, h);
+        return;
+    }
+    const n = p.repeat;
+    p.frameContext.putImageData(p.image, 0, 0, x, y, w, h);
+    p.context.drawImage(p.frame, x, y, w, h, x * n, y * n, w * n, h * n);
 });
 
 EM_JS(void, vindle_page_cursor, (int shape), {
@@ -191,6 +222,7 @@ void Page::open(const char* canvasId) {
     });
     // A handler that must be seen before it goes on shows the frame at once.
     app_.presenter = [this] { present(); };
+    opened_ = true;
     settle();
 }
 
@@ -234,10 +266,20 @@ void Page::pointer(Pointer kind, int x, int y) {
 
 void Page::resize(int w, int h) {
     if (ended_) return;
-    viewport_ = fitViewport(w, h, designW_, designH_);
+    viewport_ = placeScreen(w, h, designW_, designH_, fit_);
+    // Sharp: repeated by the smallest whole number that reaches the size.
+    const int repeat =
+        viewport_.sharp && viewport_.scale > 1 ? int(std::ceil(viewport_.scale - 1e-9)) : 1;
+    if (repeat != repeat_) {
+        repeat_ = repeat;
+        vindle_page_repeat(repeat_, designW_, designH_);
+        // A canvas of a new size starts blank.
+        if (Form* f = app_.mainForm()) f->markDirty();
+        if (opened_) settle();
+    }
     const double ratio = emscripten_get_device_pixel_ratio();
     vindle_page_place(viewport_.x / ratio, viewport_.y / ratio, viewport_.width / ratio,
-                      viewport_.height / ratio, viewport_.scale >= 1 ? 1 : 0);
+                      viewport_.height / ratio, viewport_.sharp ? 0 : 1);
 }
 
 void Page::focus() {
@@ -301,10 +343,10 @@ void Page::end() {
 } // namespace
 
 void showPage(Application& app, Form& form, const char* canvasId, std::function<void()> onGesture,
-              std::function<void()> onEnd) {
+              std::function<void()> onEnd, ScreenFit fit) {
     // The page lives as long as the program: the browser holds on to it
     // through its listeners.
-    auto* page = new Page(app, form, std::move(onGesture), std::move(onEnd));
+    auto* page = new Page(app, form, std::move(onGesture), std::move(onEnd), fit);
     page->open(canvasId);
 }
 

@@ -137,7 +137,12 @@ std::int16_t softClip(float sum) {
         shaped = sum < 0 ? -bent : bent;
     }
     const float scaled = std::clamp(shaped * 32768.0f, -32768.0f, 32767.0f);
-    return static_cast<std::int16_t>(std::lrint(scaled));
+    // Rounded to the nearest, ties to even, as lrint does, without its call
+    // for every sample: adding and taking away 1.5 x 2^23 leaves a float
+    // below 2^22 in size rounded to a whole number.
+    constexpr float kRounder = 12582912.0f;
+    const float rounded = (scaled + kRounder) - kRounder;
+    return static_cast<std::int16_t>(rounded);
 }
 
 } // namespace audio

@@ -32,6 +32,10 @@ void MixingBackend::mix(std::span<std::int16_t> stereoOut) {
         if (v.pagedIn) letGoOfPlayed(v, platform::letGoOfPages);
 }
 
+bool MixingBackend::anyPlaying() const {
+    return std::any_of(voices_.begin(), voices_.end(), [](const MixVoice& v) { return v.playing; });
+}
+
 void MixingBackend::skip(std::int64_t outputFrames) {
     Guard guard(*this);
     skipVoices(voices_, outputFrames);

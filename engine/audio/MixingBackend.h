@@ -38,6 +38,8 @@ class MixingBackend : public Backend {
     // Keeps mix() from running while held.
     virtual void lock() = 0;
     virtual void unlock() = 0;
+    // Whether any voice sounds; the output's thread asks with the lock held.
+    bool anyPlaying() const;
 
   private:
     class Guard;

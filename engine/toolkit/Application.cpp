@@ -149,6 +149,10 @@ void Application::activate() {
     if (form_) dispatch([&] { form_->onActivate(); });
 }
 
+void Application::padsChanged(int count) {
+    if (form_ && !terminated_) dispatch([&] { form_->onPadsChanged(count); });
+}
+
 void Application::closeRequested() {
     if (form_) dispatch([&] { form_->close(); });
     terminated_ = true;

@@ -56,6 +56,8 @@ class Application {
     void resize(int w, int h);
     void activate();
     void closeRequested();
+    // How many gamepads are plugged in, whenever that changes.
+    void padsChanged(int count);
     Cursor cursorAt(int x, int y) const;
     // The topmost visible control under a point of the form.
     Control* controlAt(int x, int y) const;

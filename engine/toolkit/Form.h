@@ -61,6 +61,8 @@ class Form : public Control {
     virtual void onResize() {}
     virtual void onKeyDown(int /*vk*/, ShiftState /*shift*/) {}
     virtual void onClose() {}
+    // The number of gamepads plugged in has changed (none at start).
+    virtual void onPadsChanged(int /*count*/) {}
 
     // Closing the form ends the application's loop.
     void close();

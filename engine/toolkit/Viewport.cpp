@@ -50,4 +50,36 @@ int pixelScaleFor(int screenW, int screenH, int designW, int designH) {
     return n >= 2 ? n : 1;
 }
 
+Viewport placeScreen(int outW, int outH, int designW, int designH, ScreenFit fit) {
+    Viewport v = fitViewport(outW, outH, designW, designH);
+    if (v.width <= 0) return v;
+    switch (fit) {
+    case ScreenFit::Whole:
+        return v;
+    case ScreenFit::Unscaled:
+        v.scale = 1;
+        v.width = designW;
+        v.height = designH;
+        v.x = (outW - designW) / 2;
+        v.y = (outH - designH) / 2;
+        return v;
+    case ScreenFit::Sharp:
+        break;
+    }
+    // More than a quarter unused: 4 x unused > output.
+    const bool wellFilled =
+        v.scale >= 1 && 4 * (outW - v.width) <= outW && 4 * (outH - v.height) <= outH;
+    if (wellFilled) return v;
+    Viewport fill;
+    fill.scale = std::min(static_cast<double>(outW) / designW, static_cast<double>(outH) / designH);
+    fill.width = std::clamp(static_cast<int>(std::lround(designW * fill.scale)), 1, outW);
+    fill.height = std::clamp(static_cast<int>(std::lround(designH * fill.scale)), 1, outH);
+    // Where one direction is used up at the whole scale, filling gains nothing.
+    if (v.scale >= 1 && fill.width == v.width && fill.height == v.height) return v;
+    fill.x = (outW - fill.width) / 2;
+    fill.y = (outH - fill.height) / 2;
+    fill.sharp = true;
+    return fill;
+}
+
 } // namespace tk

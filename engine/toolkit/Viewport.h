@@ -13,6 +13,9 @@ struct Viewport {
     double scale = 1;          // output pixels per design pixel
     int x = 0, y = 0;          // the screen's top-left on the output
     int width = 0, height = 0; // its size on the output
+    // Drawn sharp (see SharpScaler.h) rather than each design pixel as a
+    // block of whole output pixels.
+    bool sharp = false;
     // The design pixel an output pixel lies in (rounded down); in the margin it
     // lies outside the design, so a click there hits nothing.
     Point toDesign(int outX, int outY) const;
@@ -28,5 +31,22 @@ Viewport fitViewport(int outW, int outH, int designW, int designH);
 // The largest whole pixel scale at which the form's design size fits twice in
 // both directions, else 1.
 int pixelScaleFor(int screenW, int screenH, int designW, int designH);
+
+// How the screen meets an output.
+enum class ScreenFit {
+    // The largest whole scale where it leaves at most a quarter of the
+    // output's width and of its height unused; elsewhere (1920 x 1080 at
+    // 800 x 600, where the whole scale is 1) the screen fills the output
+    // with its proportions kept, drawn sharp. Smaller outputs scale down
+    // sharp.
+    Sharp,
+    // fitViewport: whole scales only, scaled down plainly where none fits.
+    Whole,
+    // One output pixel per design pixel, centred; a smaller output shows
+    // the middle of the screen.
+    Unscaled,
+};
+
+Viewport placeScreen(int outW, int outH, int designW, int designH, ScreenFit fit);
 
 } // namespace tk

@@ -25,10 +25,17 @@ constexpr int rankLabel(int rank) {
     return kFirstRankLabel + rank - 1;
 }
 
+// The help panel's gamepad lines, "Gamepad" to the shoulder button.
+inline constexpr int kFirstPadHelpLabel = 27;
+inline constexpr int kLastPadHelpLabel = 31;
+
 struct Controls {
     // Lays out every control on the form, in draw order, with its look.
     // Handlers are the window's to wire.
     void build(tk::Form& form, const PictureSet& pictures);
+    // The help panel as the rules lay it out, or, while a gamepad is
+    // plugged in, widened to show the pad's lines beside the keys'.
+    void layOutHelp(bool padPluggedIn);
 
     tk::Panel *Panelspel = nullptr, *PanelBana = nullptr, *PanelKnappar = nullptr,
               *PanelText = nullptr, *Panel3 = nullptr, *PanelOm = nullptr, *HighPanel = nullptr,
@@ -72,7 +79,7 @@ struct Controls {
     std::array<tk::Image*, 11> banner_{};
     std::array<tk::Image*, 5> lives_{};
     std::array<tk::Image*, 5> expl_{};
-    std::array<tk::Label*, 31> labels_{};
+    std::array<tk::Label*, 32> labels_{};
 };
 
 } // namespace screen

@@ -220,32 +220,47 @@ void Controls::buildPlayfield(const PictureSet& pictures) {
 // The help panel
 void Controls::buildHelpPanel() {
     Panelhelp = make<tk::Panel>("Panelhelp", PanelBana);
-    // Twice the keys' width: the gamepad's lines stand beside them, as the
-    // panel may not grow down onto the title screen's panels.
-    panelLook(Panelhelp, 183, 8, 434, 113, colors::face, Bevel::Raised);
+    panelLook(Panelhelp, 288, 8, 217, 113, colors::face, Bevel::Raised);
     Panelhelp->setCursor(Cursor::Arrow);
     Panelhelp->hide();
+    // The keys' lines, and the gamepad's, which show only while a pad is
+    // plugged in (layOutHelp).
     const Text helpTexts[] = {{26, 94, 4, 27, "Help", true},
                               {23, 56, 22, 106, "Eat up all eatable food", false},
                               {24, 19, 40, 178, "You steer Vindle with the arrow-keys", false},
                               {25, 36, 58, 146, "Player two steer with S, Z, X, C", false},
-                              // A left of -1 centres the line in the right half.
-                              {27, -1, 4, 0, "Gamepad", true},
-                              {28, -1, 22, 0, "The D-pad or the stick steers", false},
-                              {29, -1, 40, 0, "A, B, X, Y start a game; Start pauses", false},
-                              {30, -1, 58, 0, "Back: help; Back with Start: quit", false}};
+                              {27, 0, 4, 0, "Gamepad", true},
+                              {28, 0, 22, 0, "The D-pad or the stick steers", false},
+                              {29, 0, 40, 0, "A, B, X, Y start a game; Start pauses", false},
+                              {30, 0, 58, 0, "Back: help; Back with Start: quit", false},
+                              {31, 0, 86, 0, "Either shoulder button is Enter", false}};
     for (const Text& t : helpTexts) {
         tk::Label* l = make<tk::Label>(numbered("Label", t.index), Panelhelp);
         labels_[t.index] = l;
         labelLook(l, t.left, t.top, t.width, 13, t.caption, t.bold ? kBold : kWindowFont,
                   colors::text, false, true);
-        if (t.left < 0)
-            l->setLeft(Panelhelp->width() / 2 + (Panelhelp->width() / 2 - l->width()) / 2);
     }
     Buttonhelp = make<tk::Button>("Buttonhelp", Panelhelp);
-    Buttonhelp->setBounds((434 - 75) / 2, 80, 75, 25);
+    Buttonhelp->setBounds(71, 80, 75, 25);
     Buttonhelp->caption = "Close";
     Buttonhelp->font = kWindowFont;
+    layOutHelp(false);
+}
+
+void Controls::layOutHelp(bool padPluggedIn) {
+    // With a pad the panel is twice as wide, the keys' half as it always is
+    // and the pad's lines centred in the other; it may not grow down onto
+    // the title screen's panels, so the last pad line stands beside "Close".
+    constexpr int kKeysWidth = 217;
+    if (padPluggedIn)
+        Panelhelp->setBounds(183, 8, 2 * kKeysWidth, 113);
+    else
+        Panelhelp->setBounds(288, 8, kKeysWidth, 113);
+    for (int k = kFirstPadHelpLabel; k <= kLastPadHelpLabel; ++k) {
+        tk::Label& l = Label(k);
+        l.setLeft(kKeysWidth + (kKeysWidth - l.width()) / 2);
+        l.setVisible(padPluggedIn);
+    }
 }
 
 // The about panel

@@ -78,6 +78,43 @@ TEST(CommandLine, EachArgumentListGivesItsActionOptionsOrError) {
     }
 }
 
+TEST(CommandLine, TheScaleIsSharpUnlessAnOptionNamesWholeNumbersOrNone) {
+    struct ScaleCase {
+        std::vector<std::string_view> args;
+        cli::Scale scale;
+        std::string error; // the options refused
+    };
+    const ScaleCase cases[] = {
+        {{}, cli::Scale::Sharp, ""},
+        {{"--window"}, cli::Scale::Sharp, ""},
+        {{"--integer-scale"}, cli::Scale::Integer, ""},
+        {{"--no-scale", "--window"}, cli::Scale::None, ""},
+        // Said twice is said once; the two together contradict each other.
+        {{"--no-scale", "--no-scale"}, cli::Scale::None, ""},
+        {{"--integer-scale", "--no-scale"},
+         cli::Scale::Sharp,
+         "options '--integer-scale' and '--no-scale' exclude each other"},
+        {{"--no-scale", "--integer-scale"},
+         cli::Scale::Sharp,
+         "options '--integer-scale' and '--no-scale' exclude each other"},
+        {{"--no-scale=1"}, cli::Scale::Sharp, "option '--no-scale' takes no argument"},
+        {{"--integer-scale=2"}, cli::Scale::Sharp, "option '--integer-scale' takes no argument"},
+        {{"--integer"}, cli::Scale::Sharp, "unrecognized option '--integer'"},
+    };
+    for (const ScaleCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.args.size() << " arguments, first "
+                                        << (c.args.empty() ? "none" : c.args[0]));
+        const cli::CommandLine got = cli::parse(c.args);
+        if (!c.error.empty()) {
+            EXPECT_EQ(got.action, Action::Misuse);
+            EXPECT_EQ(got.error, c.error);
+            continue;
+        }
+        EXPECT_EQ(got.action, Action::Run);
+        EXPECT_EQ(got.scale, c.scale);
+    }
+}
+
 TEST(CommandLine, ArgvSkipsTheProgramName) {
     const char* argv[] = {"--window", "--data-dir", "scores", nullptr};
     const cli::CommandLine c = cli::parse(3, argv);
@@ -95,7 +132,8 @@ TEST(CommandLine, OnlyMisuseEndsWithAFailingStatus) {
 TEST(CommandLine, UsageNamesEveryOptionAndVersionNamesTheRelease) {
     const std::string u = cli::usage();
     EXPECT_EQ(u.rfind("Usage: vindle4 [OPTION]...\n", 0), 0u) << u;
-    for (const char* option : {"--window", "--data-dir=DIR", "--help", "--version"})
+    for (const char* option :
+         {"--window", "--integer-scale", "--no-scale", "--data-dir=DIR", "--help", "--version"})
         EXPECT_NE(u.find(std::string("  ") + option + " "), std::string::npos) << option;
     EXPECT_EQ(u.back(), '\n');
     EXPECT_EQ(cli::version(), "vindle4 (Vindle 4) " VINDLE_VERSION "\n");

@@ -1,8 +1,10 @@
 # --window: an ordinary window, decorated and resizable, 800 x 600 at first.
 # At every size the game screen is centred on black at the largest whole
-# scale that fits, scaled down to fit when smaller, and a click reaches the
-# control under it: "F5 Help" on the start strip opens the help panel, its
-# "Close" button closes it, and a click in the margin meets nothing.
+# scale that fits, filling the window sharp where that scale leaves more
+# than a quarter of it unused, scaled down to fit when smaller, and a click
+# reaches the control under it: "F5 Help" on the start strip opens the help
+# panel, its "Close" button closes it, and a click in the margin meets
+# nothing.
 . "$(dirname "$0")/lib.sh"
 # Big enough for the largest size below; no window manager is needed, the
 # window is moved and sized directly.
@@ -66,6 +68,7 @@ click_design() {
 CASES="800  600   1   0   0   800  600
 1000 700   1   100 50  800  600
 1700 1300  2   50  50  1600 1200
+1200 800   1.3333333333 66 0 1067 800
 640  480   0.8 0   0   640  480
 700  400   0.6666666667 83 0 533 400"
 
@@ -115,7 +118,7 @@ echo "$CASES" | while read -r W H S VX VY VW VH; do
     help_open && fail "$case_name: the help panel shows before the click"
     click_design 672 9
     wait_for help_open "$case_name: a click on \"F5 Help\" did not open the help panel"
-    click_design 399 152
+    click_design 396 152
     for _ in $(seq 1 60); do
         shoot
         help_open || break

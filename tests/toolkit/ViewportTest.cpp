@@ -145,5 +145,80 @@ TEST(Viewport, EveryDesignPixelIsAWholeBlockAndEachOfItsPixelsMapsBackToIt) {
     }
 }
 
+// The default fills where a whole scale leaves more than a quarter of the
+// width or of the height unused; the options keep whole scales or none.
+TEST(Viewport, PlacingTheScreenFillsSharpWhereAWholeScaleLeavesMuchUnused) {
+    struct Case {
+        int outW, outH;
+        ScreenFit fit;
+        double scale;
+        int x, y, width, height;
+        bool sharp;
+    };
+    const Case cases[] = {
+        // The common display: 1 leaves 58 % of the width and 44 % of the height.
+        {1920, 1080, ScreenFit::Sharp, 1.8, 240, 0, 1440, 1080, true},
+        {1920, 1080, ScreenFit::Whole, 1, 560, 240, 800, 600, false},
+        {1920, 1080, ScreenFit::Unscaled, 1, 560, 240, 800, 600, false},
+        // Whole scales that leave a quarter or less stay whole.
+        {800, 600, ScreenFit::Sharp, 1, 0, 0, 800, 600, false},
+        {1024, 768, ScreenFit::Sharp, 1, 112, 84, 800, 600, false},
+        {1000, 700, ScreenFit::Sharp, 1, 100, 50, 800, 600, false},
+        {1600, 1200, ScreenFit::Sharp, 2, 0, 0, 1600, 1200, false},
+        {1700, 1300, ScreenFit::Sharp, 2, 50, 50, 1600, 1200, false},
+        // A quarter left is not more than a quarter.
+        {1066, 800, ScreenFit::Sharp, 1, 133, 100, 800, 600, false},
+        {1066, 801, ScreenFit::Sharp, 1.3325, 0, 0, 1066, 800, true},
+        // More than a quarter of the width left, but the height is used up:
+        // filling would not grow the screen.
+        {1067, 600, ScreenFit::Sharp, 1, 133, 0, 800, 600, false},
+        {2000, 600, ScreenFit::Sharp, 1, 600, 0, 800, 600, false},
+        {1280, 1024, ScreenFit::Sharp, 1.6, 0, 32, 1280, 960, true},
+        // At 2 the height is well filled but more than a quarter of the width is left.
+        {2560, 1440, ScreenFit::Sharp, 2.4, 320, 0, 1920, 1440, true},
+        {2560, 1440, ScreenFit::Whole, 2, 480, 120, 1600, 1200, false},
+        {3840, 2160, ScreenFit::Sharp, 3.6, 480, 0, 2880, 2160, true},
+        // Smaller than the screen: scaled down as fitViewport does, but sharp.
+        {640, 480, ScreenFit::Sharp, 0.8, 0, 0, 640, 480, true},
+        {640, 480, ScreenFit::Whole, 0.8, 0, 0, 640, 480, false},
+        {700, 400, ScreenFit::Sharp, 400.0 / 600, 83, 0, 533, 400, true},
+        // Unscaled on a smaller output shows the middle, at negative offsets.
+        {640, 480, ScreenFit::Unscaled, 1, -80, -60, 800, 600, false},
+        {3840, 2160, ScreenFit::Unscaled, 1, 1520, 780, 800, 600, false},
+        // Nothing to fit onto.
+        {0, 1080, ScreenFit::Sharp, 1, 0, 0, 0, 0, false},
+        {0, 1080, ScreenFit::Unscaled, 1, 0, 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.outW << " x " << c.outH << ", fit " << int(c.fit));
+        const Viewport v = placeScreen(c.outW, c.outH, kW, kH, c.fit);
+        expectPlaced(v, c);
+        EXPECT_EQ(v.sharp, c.sharp);
+    }
+}
+
+TEST(Viewport, OnTheSharpFillEveryOutputPixelMapsToTheDesignPixelItLiesIn) {
+    const Viewport v = placeScreen(1920, 1080, kW, kH, ScreenFit::Sharp);
+    struct Case {
+        const char* what;
+        Point out, design;
+    };
+    const Case cases[] = {
+        {"top-left", {240, 0}, {0, 0}},
+        {"left of it", {239, 0}, {-1, 0}},
+        {"bottom-right", {1679, 1079}, {799, 599}},
+        {"right of it", {1680, 1079}, {800, 599}},
+        // "F5 Help" spans 632 to 711 of the start strip, rows 0 to 17.
+        {"F5 Help's left edge", {240 + 1138, 31}, {632, 17}},
+        {"just left of F5 Help", {240 + 1137, 32}, {631, 17}},
+        {"inside F5 Help's right end", {240 + 1279, 32}, {710, 17}},
+        {"below the start strip", {240 + 1200, 33}, {666, 18}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(v.toDesign(c.out.x, c.out.y), c.design);
+    }
+}
+
 } // namespace
 } // namespace tk

@@ -120,10 +120,10 @@ class Browser:
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
 
-    def open(self, timeout=20, size=(1024, 768)):
-        """Loads the page, makes the viewport size, and waits for the title
-        screen's first frame."""
-        self.driver.get(self.server.url)
+    def open(self, timeout=20, size=(1024, 768), query=""):
+        """Loads the page (with a query such as "?scale=none"), makes the
+        viewport size, and waits for the title screen's first frame."""
+        self.driver.get(self.server.url + query)
         self.wait_for("return document.readyState === 'complete'", timeout, "the page never loaded")
         if size:
             self.inner_size(*size)
@@ -133,7 +133,7 @@ class Browser:
         """Waits for the title screen's first frame."""
         self.wait_for(
             "return !!(window.Module && Module.vindlePage) && "
-            "document.getElementById('screen').width === 800",
+            "document.getElementById('screen').width % 800 === 0",
             timeout,
             "the page never showed its screen",
         )
@@ -173,11 +173,22 @@ class Browser:
             time.sleep(0.05)
         fail(message)
 
+    def repeat(self):
+        """How many times the canvas repeats each screen pixel each way: more
+        than 1 where the page fills a large window sharp."""
+        return self.js("return document.getElementById('screen').width") // DESIGN[0]
+
+    @staticmethod
+    def _design(image):
+        # A repeated frame holds each screen pixel in an n x n block.
+        n = image.width // DESIGN[0]
+        return image if n <= 1 else image.resize(DESIGN, Image.NEAREST, box=(0, 0) + image.size)
+
     def frame(self):
-        """The canvas's own 800 x 600 pixels, as an RGB image."""
+        """The canvas's 800 x 600 screen pixels, as an RGB image."""
         url = self.js("return document.getElementById('screen').toDataURL('image/png');")
         data = base64.b64decode(url.split(",", 1)[1])
-        return Image.open(io.BytesIO(data)).convert("RGB")
+        return self._design(Image.open(io.BytesIO(data)).convert("RGB"))
 
     def timed_frame(self):
         """The page's clock (ms) and the canvas, read in one step."""
@@ -185,13 +196,14 @@ class Browser:
             "const c = document.getElementById('screen');"
             "return [performance.now(), c.toDataURL('image/png')];")
         data = base64.b64decode(url.split(",", 1)[1])
-        return now, Image.open(io.BytesIO(data)).convert("RGB")
+        return now, self._design(Image.open(io.BytesIO(data)).convert("RGB"))
 
     def pixel(self, x, y):
         return tuple(
             self.js(
-                "const c = document.getElementById('screen').getContext('2d');"
-                "return Array.from(c.getImageData(arguments[0], arguments[1], 1, 1).data);",
+                "const e = document.getElementById('screen'), n = Math.floor(e.width / 800);"
+                "return Array.from(e.getContext('2d').getImageData(arguments[0] * n,"
+                " arguments[1] * n, 1, 1).data);",
                 x,
                 y,
             )[:3]

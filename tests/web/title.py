@@ -14,7 +14,7 @@ import tempfile
 import numpy
 from PIL import Image
 
-from page import Browser, fail
+from page import Browser, Keys, fail
 
 RENDER = os.environ.get("VINDLE_RENDER", "")
 # (left, top, width, height) on the 800 x 600 screen.
@@ -81,6 +81,32 @@ def check_placement(browser, expect_scale):
     print("at %dx%d: screen %sx%s at (%s, %s), %s" % (vw, vh, w, h, left, top, rendering))
 
 
+def check_fill(browser, expect):
+    """The screen at (x, y, width, height) of the window, drawn sharp: its
+    pixels repeated on the canvas, which the page then smooths."""
+    vw, vh, left, top, w, h, rendering, ratio = placement(browser)
+    if (left, top, w, h) != expect:
+        fail("at %dx%d the screen is %sx%s at (%s, %s), not %dx%d at (%d, %d)"
+             % (vw, vh, w, h, left, top, expect[2], expect[3], expect[0], expect[1]))
+    if rendering != "auto":
+        fail("a sharp fill is drawn %r, not smoothed over its repeated pixels" % rendering)
+    n = browser.repeat()
+    if n != 2:
+        fail("at %dx%d the canvas repeats each pixel %d times, not twice" % (vw, vh, n))
+    print("at %dx%d: screen %sx%s at (%s, %s), pixels repeated %d times, smoothed"
+          % (vw, vh, w, h, left, top, n))
+
+
+def opens_help_on_click(browser, what):
+    if help_shown(browser):
+        fail("%s: the help panel shows before F5 Help was clicked" % what)
+    browser.click(670, 8)
+    browser.wait_until(lambda: help_shown(browser), 5, "%s: a click on F5 Help did not open the help" % what)
+    browser.keys(Keys.ENTER)
+    browser.wait_until(lambda: not help_shown(browser), 5, "%s: Enter did not close the help" % what)
+    print("%s: a click on F5 Help opened the help" % what)
+
+
 def check_cursor(browser, x, y, expected, what):
     browser.move_to(x, y)
     browser.wait_for("return document.getElementById('screen').style.cursor === '%s'" % expected,
@@ -109,11 +135,32 @@ def main():
         browser.click(670, 8)
         browser.wait_until(lambda: help_shown(browser), 5, "a click on F5 Help did not open the help")
         print("a click on the down-scaled start strip opened the help")
+        browser.keys(Keys.ENTER)
+        browser.wait_until(lambda: not help_shown(browser), 5, "Enter did not close the help")
+        # The common display: a whole scale of 1 would leave most of it
+        # black, so the screen fills its height, sharp.
+        browser.viewport(1920, 1080)
+        check_fill(browser, (240, 0, 1440, 1080))
+        compare(numpy.asarray(browser.frame()), frames)
+        opens_help_on_click(browser, "sharp at 1920x1080")
+    # The address asks for whole scales, or for none.
+    for query, (w, h), (x, y, scale) in (("?scale=integer", (1920, 1080), (560, 240, 1)),
+                                         ("?scale=none", (1700, 1300), (450, 350, 1))):
+        with Browser(1024, 768) as browser:
+            browser.open(size=(w, h), query=query)
+            browser.viewport(w, h)
+            vw, vh, left, top, sw, sh, rendering, _ = placement(browser)
+            if (left, top, sw, sh) != (x, y, 800 * scale, 600 * scale) or rendering != "pixelated":
+                fail("%s at %dx%d: the screen is %sx%s at (%s, %s), %s" % (query, w, h, sw, sh, left,
+                                                                          top, rendering))
+            print("%s at %dx%d: screen %sx%s at (%s, %s), %s" % (query, w, h, sw, sh, left, top,
+                                                                rendering))
+            opens_help_on_click(browser, query)
 
 
 def help_shown(browser):
     # The help panel's face covers the middle of the playfield.
-    return browser.pixel(190, 110) == (192, 192, 192)
+    return browser.pixel(300, 70) == (192, 192, 192)
 
 
 main()

@@ -14,5 +14,8 @@ void TurnPlayer2(game::Context& g, std::int32_t dir);
 void TogglePause(game::Context& g);
 void ImagehelpClick(game::Context& g);
 void ButtonhelpClick(game::Context& g);
+// Gamepads plugged in or out: the help panel shows the pad's lines while
+// there is one.
+void PadsChanged(game::Context& g, int count);
 
 } // namespace commands

@@ -90,4 +90,8 @@ void ButtonhelpClick(game::Context& g) {
     g.S.Panelhelp->hide();
 }
 
+void PadsChanged(game::Context& g, int count) {
+    g.S.layOutHelp(count > 0);
+}
+
 } // namespace commands
