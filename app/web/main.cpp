@@ -4,6 +4,7 @@
 #include "assets/Assets.h"
 #include "audio/SilentBackend.h"
 #include "audio/web/WebAudio.h"
+#include "platform/StandardStreams.h"
 #include "platform/web/LastingFolder.h"
 #include "toolkit/Application.h"
 #include "toolkit/web/WebPage.h"
@@ -105,6 +106,9 @@ void start(void* user, int storageFailed) {
 } // namespace
 
 int main() {
+    // As on the desktop: Emscripten's files give the page its three streams,
+    // and this keeps that so before the table's folder is opened.
+    platform::makeStandardStreams();
     // The game outlives main: the browser's event loop runs it.
     auto* game = new WebGame;
     platform::web::openLastingFolder(kScoreFolder, start, keepFailed, game);
