@@ -20,6 +20,10 @@ lintian --fail-on error --display-info "$deb" >"$E2E_TMP/lintian.txt" 2>&1
 lintian_status=$?
 grep -v "running with root privileges" "$E2E_TMP/lintian.txt"
 [ "$lintian_status" = 0 ] || fail "lintian found errors (status $lintian_status)"
+# Built with Debian's hardening: checked buffer functions, BIND_NOW, RELRO,
+# a position-independent program. lintian names each one missing.
+hardening=$(grep -E '^[EWIP]: vindle4.*: hardening-' "$E2E_TMP/lintian.txt")
+[ -z "$hardening" ] || fail "lintian finds hardening missing: $hardening"
 
 # What is in it, and nothing else: files only, as paths.
 awk '$1 !~ /^d/ { print $6 }' "$E2E_TMP/contents.txt" | sort >"$E2E_TMP/files.txt"
