@@ -90,12 +90,6 @@ stop_game() {
     wait "$GAME_PID" 2>/dev/null
     GAME_PID=""
 }
-# Whether the message box shows: its navy title bar somewhere in a column
-# through the middle of the game screen (112, 84 on a 1024 x 768 display).
-message_shown() {
-    screenshot "$E2E_TMP/box.ppm"
-    convert "$E2E_TMP/box.ppm" -crop 1x300+512+234 txt:- | grep -q "#000080"
-}
 # mode PATH: its permission bits, as stat writes them.
 mode() { stat -c %a "$1"; }
 
