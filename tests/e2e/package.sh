@@ -20,10 +20,13 @@ lintian --fail-on error --display-info "$deb" >"$E2E_TMP/lintian.txt" 2>&1
 lintian_status=$?
 grep -v "running with root privileges" "$E2E_TMP/lintian.txt"
 [ "$lintian_status" = 0 ] || fail "lintian found errors (status $lintian_status)"
-# Built with Debian's hardening: checked buffer functions, BIND_NOW, RELRO,
-# a position-independent program. lintian names each one missing.
-hardening=$(grep -E '^[EWIP]: vindle4.*: hardening-' "$E2E_TMP/lintian.txt")
-[ -z "$hardening" ] || fail "lintian finds hardening missing: $hardening"
+# The release build is hardened as Debian's packages are: checked buffer
+# functions, BIND_NOW, RELRO, a position-independent program. lintian names
+# each one missing. (The sanitizer build is not hardened.)
+if [ "${VINDLE_HARDENED:-OFF}" = ON ]; then
+    hardening=$(grep -E '^[EWIP]: vindle4.*: hardening-' "$E2E_TMP/lintian.txt")
+    [ -z "$hardening" ] || fail "lintian finds hardening missing: $hardening"
+fi
 
 # What is in it, and nothing else: files only, as paths.
 awk '$1 !~ /^d/ { print $6 }' "$E2E_TMP/contents.txt" | sort >"$E2E_TMP/files.txt"

@@ -1,8 +1,8 @@
 # The game among broken surroundings at start: a standard error closed or a
 # pipe whose reader has gone, with a table that cannot be read (its message
-# goes to standard error too); a --desktop start in a folder deleted since;
-# too few file descriptors. Each time the game starts, shows its message,
-# and Escape closes it and then quits; or it ends saying why.
+# goes to standard error too); a --desktop start in a folder deleted since.
+# Each time the game starts, shows its message, and Escape closes it and
+# then quits.
 . "$(dirname "$0")/lib.sh"
 start_xvfb 1024x768
 DIR="$E2E_TMP/scores"
@@ -62,14 +62,4 @@ key Escape
 wait_exit 5
 [ "$EXIT_STATUS" = 0 ] || fail "a deleted folder: status $EXIT_STATUS after Escape"
 
-# With four descriptors allowed the display's second connection cannot be
-# opened: the game says it is short of files, not that there is no display.
-(cd "$DIR" && ulimit -n 4 && exec env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$VINDLE4") \
-    >"$E2E_TMP/game.log" 2>&1 3>&- &
-GAME_PID=$!
-wait_exit 10
-[ "$EXIT_STATUS" = 1 ] || fail "ulimit -n 4: status $EXIT_STATUS, not 1"
-[ "$(wc -l <"$E2E_TMP/game.log")" = 1 ] || fail "ulimit -n 4: not one line"
-grep -q '^vindle4: cannot start the display: too many files open' "$E2E_TMP/game.log" ||
-    fail "ulimit -n 4: $(cat "$E2E_TMP/game.log")"
 echo "surroundings ok"

@@ -1,14 +1,29 @@
-# Started with too little memory (ulimit -v), the game either starts or ends
-# saying it is out of memory: never "std::bad_alloc", never blaming the
-# display, never an abort. The limits tried close in on the least the game
-# starts with on this machine, where its own allocations are the ones that
-# fail (below, the loader cannot map the libraries, which is no line of
-# ours).
+# The game under limits too small for it: too few file descriptors, too
+# little memory. It ends saying which, never blaming the display, never
+# "std::bad_alloc", never an abort. (No sanitizer runs under either limit:
+# its checks need descriptors of their own, its shadow memory a vast address
+# space.)
 . "$(dirname "$0")/lib.sh"
 start_xvfb 1024x768
 DIR="$E2E_TMP/scores"
 mkdir -p "$DIR"
 
+# With four descriptors allowed the display's second connection cannot be
+# opened: the game says it is short of files, not that there is no display.
+(cd "$DIR" && ulimit -n 4 && exec env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$VINDLE4") \
+    >"$E2E_TMP/game.log" 2>&1 3>&- &
+GAME_PID=$!
+wait_exit 10
+[ "$EXIT_STATUS" = 1 ] || fail "ulimit -n 4: status $EXIT_STATUS, not 1"
+[ "$(wc -l <"$E2E_TMP/game.log")" = 1 ] || fail "ulimit -n 4: not one line"
+grep -q '^vindle4: cannot start the display: too many files open' "$E2E_TMP/game.log" ||
+    fail "ulimit -n 4: $(cat "$E2E_TMP/game.log")"
+
+# Too little memory (ulimit -v): the game either starts or ends saying it is
+# out of memory. The limits tried close in on the least the game starts with
+# on this machine, where its own allocations are the ones that fail (below,
+# the loader cannot map the libraries, which is no line of ours).
+#
 # try KB: the game under a limit of KB kilobytes; sets OUTCOME to "started"
 # (its window came up; it is ended) or to its exit status, with its lines
 # in game.log.
