@@ -1,5 +1,8 @@
 #include "apps/desktop/CommandLine.h"
 
+#include <filesystem>
+#include <system_error>
+
 #ifndef VINDLE_VERSION
 #error "VINDLE_VERSION is set by the build"
 #endif
@@ -7,6 +10,41 @@
 namespace cli {
 
 namespace {
+
+// The length of the UTF-8 sequence that starts s, or 0 where s starts with
+// no well-formed one (a stray continuation byte, a cut or overlong sequence,
+// a surrogate, a value beyond U+10FFFF).
+std::size_t utf8Length(std::string_view s) {
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char c = b(0);
+    std::size_t n = 0;
+    unsigned char lo = 0x80, hi = 0xBF; // the range of the second byte
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF)
+        n = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (s.size() < n || b(1) < lo || b(1) > hi) return 0;
+    for (std::size_t i = 2; i < n; ++i)
+        if (b(i) < 0x80 || b(i) > 0xBF) return 0;
+    return n;
+}
+
+void appendEscaped(std::string& out, unsigned char byte) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += "\\x";
+    out += hex[byte >> 4];
+    out += hex[byte & 15];
+}
 
 CommandLine misuse(std::string why) {
     CommandLine c;
@@ -23,20 +61,19 @@ CommandLine parse(const std::vector<std::string_view>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
         if (optionsEnded || a.size() < 2 || a[0] != '-')
-            return misuse("unexpected argument '" + std::string(a) + "'");
+            return misuse("unexpected argument '" + shown(a) + "'");
         if (a == "--") {
             optionsEnded = true;
             continue;
         }
-        if (a[1] != '-') return misuse("invalid option '" + std::string(a) + "'");
+        if (a[1] != '-') return misuse("invalid option '" + shown(a) + "'");
         // --name or --name=value
         const std::size_t eq = a.find('=');
         const std::string_view name = a.substr(0, eq);
         const bool hasValue = eq != std::string_view::npos;
         const std::string_view value = hasValue ? a.substr(eq + 1) : std::string_view();
-        if (name == "--help" || name == "--version" || name == "--window" ||
-            name == "--desktop") {
-            if (hasValue) return misuse("option '" + std::string(name) + "' takes no argument");
+        if (name == "--help" || name == "--version" || name == "--window" || name == "--desktop") {
+            if (hasValue) return misuse("option '" + shown(name) + "' takes no argument");
             if (name == "--help") {
                 c.action = Action::Help;
                 return c;
@@ -67,7 +104,7 @@ CommandLine parse(const std::vector<std::string_view>& args) {
             if (dir.empty()) return misuse("option '--data-dir' needs a folder");
             c.dataDir = std::string(dir);
         } else {
-            return misuse("unrecognized option '" + std::string(a) + "'");
+            return misuse("unrecognized option '" + shown(a) + "'");
         }
     }
     return c;
@@ -94,6 +131,10 @@ std::string usage() {
            "  --help            show this help and exit\n"
            "  --version         show the version and exit\n"
            "\n"
+           "Exit status: 0 when the game is quit, 1 when it cannot start or the help\n"
+           "or version cannot be written, 2 for a wrong option or argument, or a\n"
+           "--data-dir that is no folder.\n"
+           "\n"
            "The keys are listed in the help panel (F5) and in vindle4(6).\n";
 }
 
@@ -111,6 +152,42 @@ int exitStatus(Action a) {
         break;
     }
     return 0;
+}
+
+std::string shown(std::string_view arg) {
+    std::string out;
+    std::size_t characters = 0;
+    while (!arg.empty()) {
+        if (characters == kShownLength) {
+            out += "...";
+            break;
+        }
+        const std::size_t n = utf8Length(arg);
+        const auto first = static_cast<unsigned char>(arg[0]);
+        // C0 controls, DEL, and U+0080 to U+009F, which terminals also act on.
+        const bool control = first < 0x20 || first == 0x7F ||
+                             (n == 2 && first == 0xC2 && static_cast<unsigned char>(arg[1]) < 0xA0);
+        if (n == 0 || control) {
+            for (std::size_t i = 0; i < std::max<std::size_t>(n, 1); ++i)
+                appendEscaped(out, static_cast<unsigned char>(arg[i]));
+            arg.remove_prefix(std::max<std::size_t>(n, 1));
+        } else {
+            out.append(arg.substr(0, n));
+            arg.remove_prefix(n);
+        }
+        ++characters;
+    }
+    return out;
+}
+
+std::string dataDirProblem(const std::string& dir) {
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(dir, ec);
+    const std::string head = "cannot keep the high scores in '" + shown(dir) + "': ";
+    if (st.type() == std::filesystem::file_type::not_found) return head + "no such folder";
+    if (ec) return head + ec.message();
+    if (st.type() != std::filesystem::file_type::directory) return head + "not a folder";
+    return {};
 }
 
 } // namespace cli

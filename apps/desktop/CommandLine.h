@@ -1,6 +1,7 @@
 // The program's options, read in the GNU manner. Plain C++: the desktop entry
 // acts on the result, the tests read it directly.
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,8 +11,8 @@ namespace cli {
 
 enum class Action {
     Run,     // start the game with the options
-    Help,    // print the usage to standard output, exit 0
-    Version, // print the version to standard output, exit 0
+    Help,    // print the usage to standard output, exit 0 (1 when it cannot be written)
+    Version, // print the version to standard output, exit 0 (1 when it cannot be written)
     Misuse,  // print the error and the usage to standard error, exit 2
 };
 
@@ -41,5 +42,18 @@ std::string version();
 
 // The exit status of an action that ends the program before the game starts.
 int exitStatus(Action a);
+
+// An argument as an error line echoes it: its first kShownLength characters,
+// then "..." where it goes on; control characters, C1 controls and bytes that
+// are no UTF-8 as \xHH, so the terminal shows them rather than acts on them.
+inline constexpr std::size_t kShownLength = 60;
+std::string shown(std::string_view arg);
+
+// Why the folder --data-dir names cannot hold the table: it is not there, is
+// no folder, or cannot be looked at. One line without the program's name,
+// for exit status 2 before any window; empty where the folder is fine.
+std::string dataDirProblem(const std::string& dir);
+// The exit status for a dataDirProblem: the command line's fault.
+inline constexpr int kBadDataDirStatus = 2;
 
 } // namespace cli

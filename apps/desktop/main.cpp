@@ -7,26 +7,74 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/toolkit/Application.h"
 #include "backends/sdl/SdlWindow.h"
+#include "engine/platform/StandardStreams.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <new>
+#include <string>
+#include <system_error>
+
+namespace {
+
+// --help and --version: a text on standard output that did not all arrive (a
+// full disk, a reader gone, a standard output closed at start) ends with
+// status 1 and says so, as the text was what was asked for.
+int printOut(const std::string& text, bool stdoutWasClosed) {
+    errno = 0;
+    if (!stdoutWasClosed && std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0)
+        return 0;
+    const int why = stdoutWasClosed ? EBADF : errno;
+    std::fprintf(stderr, "vindle4: write error: %s\n",
+                 why ? std::strerror(why) : "the output was not written");
+    return 1;
+}
+
+// Where the table goes when --desktop finds no data folder: the folder the
+// game was started in, said by name, or said to be gone.
+std::string fallbackFolderMessage(const std::string& whyNoDataFolder) {
+    std::error_code why;
+    const std::filesystem::path here = std::filesystem::current_path(why);
+    if (!why) return whyNoDataFolder + ". The high scores are kept in " + here.string() + ".";
+    if (why == std::errc::no_such_file_or_directory)
+        return whyNoDataFolder + ". The folder the game was started in, where the high scores "
+                                 "would be kept instead, has been deleted: no score can be kept.";
+    return whyNoDataFolder + ". The high scores are kept in the folder the game was started in (" +
+           why.message() + ").";
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+    // Before anything opens a file or a connection.
+    const platform::StandardStreams streams = platform::makeStandardStreams();
+    if (!streams.ok) {
+        // Said only where standard error is one of those still there.
+        std::fputs("vindle4: /dev/null cannot be opened for a closed standard stream\n", stderr);
+        return 1;
+    }
     const cli::CommandLine cmd = cli::parse(argc, argv);
     switch (cmd.action) {
     case cli::Action::Help:
-        std::fputs(cli::usage().c_str(), stdout);
-        return cli::exitStatus(cmd.action);
+        return printOut(cli::usage(), streams.wasClosed[1]);
     case cli::Action::Version:
-        std::fputs(cli::version().c_str(), stdout);
-        return cli::exitStatus(cmd.action);
+        return printOut(cli::version(), streams.wasClosed[1]);
     case cli::Action::Misuse:
         std::fprintf(stderr, "vindle4: %s\n%s", cmd.error.c_str(), cli::usage().c_str());
         return cli::exitStatus(cmd.action);
     case cli::Action::Run:
         break;
+    }
+    // A folder that cannot hold the table is said now, not after a whole game.
+    if (cmd.dataDir) {
+        if (const std::string problem = cli::dataDirProblem(*cmd.dataDir); !problem.empty()) {
+            std::fprintf(stderr, "vindle4: %s\n", problem.c_str());
+            return cli::kBadDataDirStatus;
+        }
     }
     try {
         tk::RealClock clock;
@@ -58,9 +106,7 @@ int main(int argc, char** argv) {
             } else {
                 // Scores still go somewhere the player is told of: the folder the
                 // game was started in, as when started by hand.
-                std::error_code ignored;
-                const std::filesystem::path here = std::filesystem::current_path(ignored);
-                noDataFolder = data.error + ". The high scores are kept in " + here.string() + ".";
+                noDataFolder = fallbackFolderMessage(data.error);
             }
         }
         TMainForm form(app, out, scoreDir);
@@ -73,6 +119,10 @@ int main(int argc, char** argv) {
                      : cmd.scale == cli::Scale::None  ? tk::ScreenFit::Unscaled
                                                       : tk::ScreenFit::Sharp;
         return tk::sdl::runWindow(app, form, window);
+    } catch (const std::bad_alloc&) {
+        // The library's own words ("std::bad_alloc") tell a player nothing.
+        std::fputs("vindle4: out of memory\n", stderr);
+        return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vindle4: %s\n", e.what());
         return 1;

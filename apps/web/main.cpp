@@ -8,6 +8,7 @@
 #include "engine/toolkit/Application.h"
 #include "backends/web/WebPage.h"
 #include "game/state/SaveTurn.h"
+#include "engine/platform/StandardStreams.h"
 
 #include <emscripten.h>
 
@@ -154,6 +155,9 @@ void start(void* user, int storageFailed) {
 } // namespace
 
 int main() {
+    // As on the desktop: Emscripten's files give the page its three streams,
+    // and this keeps that so before the table's folder is opened.
+    platform::makeStandardStreams();
     // The game outlives main: the browser's event loop runs it.
     auto* game = new WebGame;
     platform::web::openLastingFolder(kScoreFolder, start, keepFailed, game);

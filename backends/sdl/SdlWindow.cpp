@@ -13,7 +13,9 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -31,6 +33,34 @@ std::vector<std::string> driversThatShow(const std::vector<std::string>& availab
 }
 
 namespace {
+
+// After a failed start: the shortage of the system that is why, where it is
+// one, rather than a missing display. SDL tries its drivers in turn and says
+// only that none would start, and errno is the last driver's, so the
+// shortage is looked for afresh: a few more files and a thread's stack of
+// memory, let go of at once. Empty where there is none.
+std::string shortage() {
+    std::FILE* files[4] = {};
+    int err = 0;
+    for (std::FILE*& f : files) {
+        errno = 0;
+        if (!(f = std::fopen("/dev/null", "r"))) {
+            err = errno;
+            break;
+        }
+    }
+    for (std::FILE* f : files)
+        if (f) std::fclose(f);
+    if (err == EMFILE) return "too many files open: the game may open no more (see ulimit -n)";
+    if (err == ENFILE) return "the system has too many files open";
+    // Kept in a volatile so the compiler cannot drop the asking.
+    void* volatile stack = std::malloc(8 << 20);
+    const bool memory = stack != nullptr;
+    std::free(stack);
+    const char* said = SDL_GetError();
+    if (!memory || (said && SDL_strstr(said, "Out of memory"))) return "out of memory";
+    return {};
+}
 
 // Starts SDL's video; false, after saying why, where there is no display to
 // show the window on. Each success is one more start to quit.
@@ -58,11 +88,16 @@ bool startVideo(const std::string& programName) {
             tried += d;
         }
         bool started = false;
+        std::string why;
         if (!tried.empty()) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, tried.c_str());
             started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+            if (!started) why = shortage();
         }
-        if (!started)
+        if (!started && !why.empty())
+            std::fprintf(stderr, "%s: cannot start the display: %s\n", programName.c_str(),
+                         why.c_str());
+        else if (!started)
             std::fprintf(stderr,
                          "%s: no display to open the window on (neither DISPLAY nor "
                          "WAYLAND_DISPLAY names one that answers)\n",
@@ -70,8 +105,9 @@ bool startVideo(const std::string& programName) {
         return started;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        const std::string why = shortage();
         std::fprintf(stderr, "%s: cannot start the display: %s\n", programName.c_str(),
-                     SDL_GetError());
+                     why.empty() ? SDL_GetError() : why.c_str());
         return false;
     }
     return true;
@@ -115,8 +151,9 @@ class Window {
                                        SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
         }
         if (!window_) {
+            const std::string why = shortage();
             std::fprintf(stderr, "%s: cannot open the window: %s\n", app_.programName.c_str(),
-                         SDL_GetError());
+                         why.empty() ? SDL_GetError() : why.c_str());
             return false;
         }
         if (!form_.icon.empty()) {

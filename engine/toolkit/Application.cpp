@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,9 @@ Application::~Application() = default;
 void Application::dispatch(const std::function<void()>& handler) {
     try {
         handler();
+    } catch (const std::bad_alloc&) {
+        // What the library says of it ("std::bad_alloc") tells a player nothing.
+        showMessage("Out of memory.");
     } catch (const std::exception& e) {
         showMessage(e.what());
     } catch (...) {

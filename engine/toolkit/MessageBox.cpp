@@ -21,6 +21,53 @@ std::vector<std::string_view> messageLines(std::string_view text) {
     }
 }
 
+// How many bytes of word fit in width: the most, at least one, and where
+// that falls inside a path, after its last '/' that fits.
+std::size_t fittingPart(FontLibrary& fonts, std::string_view word, int width) {
+    std::size_t lo = 1, hi = word.size();
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi + 1) / 2;
+        if (fonts.measure(FontSpec{}, word.substr(0, mid)).width <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    const std::size_t slash = word.substr(0, lo).rfind('/');
+    return slash != std::string_view::npos && slash > 0 && slash + 1 < lo ? slash + 1 : lo;
+}
+
+// One line of a message as the lines it takes at most width wide: words
+// go on a line while they fit, a word wider than a line is split.
+void wrapLine(FontLibrary& fonts, std::string_view line, int width, std::vector<std::string>& out) {
+    std::string current;
+    bool started = false;
+    auto fits = [&](std::string_view text) {
+        return fonts.measure(FontSpec{}, text).width <= width;
+    };
+    while (!line.empty()) {
+        const std::size_t space = line.find(' ');
+        std::string_view word = line.substr(0, space);
+        line = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+        std::string joined = started ? current + ' ' + std::string(word) : std::string(word);
+        if (fits(joined)) {
+            current = std::move(joined);
+            started = true;
+            continue;
+        }
+        if (started) out.push_back(std::move(current));
+        current.clear();
+        started = false;
+        while (!word.empty() && !fits(word)) {
+            const std::size_t n = fittingPart(fonts, word, width);
+            out.emplace_back(word.substr(0, n));
+            word.remove_prefix(n);
+        }
+        current = std::string(word);
+        started = true;
+    }
+    out.push_back(std::move(current));
+}
+
 // The OK button: centred at the foot of the box.
 Rect buttonOf(const Rect& box) {
     return {box.x + (box.w - 75) / 2, box.y + box.h - 36, 75, 25};
@@ -38,24 +85,36 @@ void MessageBox::add(std::string text) {
     messages_.push_back(std::move(text));
     show();
     changed_ = true;
+    linesFor_ = -1;
 }
 
 void MessageBox::dismiss() {
     if (!messages_.empty()) messages_.pop_front();
     setVisible(!messages_.empty());
     changed_ = true;
+    linesFor_ = -1;
 }
 
 void MessageBox::place(int formW, int formH) {
-    std::string_view text = messages_.empty() ? std::string_view() : messages_.front();
+    // No narrower than a plain box and never wider than the form leaves room
+    // for; the text keeps 24 pixels on either side.
+    const int widest = std::max(240, formW - 20);
+    if (linesFor_ != formW) {
+        lines_.clear();
+        if (!messages_.empty())
+            for (std::string_view line : messageLines(messages_.front()))
+                wrapLine(fonts_, line, widest - 48, lines_);
+        linesFor_ = formW;
+    }
     int tw = 0;
-    const auto lines = messageLines(text);
-    for (std::string_view line : lines) tw = std::max(tw, fonts_.measure(FontSpec{}, line).width);
-    // As wide as the longest line needs, but no narrower than a plain box and
-    // never wider than the form leaves room for.
-    const int w = std::clamp(tw + 48, 240, std::max(240, formW - 20));
-    const int h =
-        110 + (static_cast<int>(lines.size()) - 1) * fonts_.measure(FontSpec{}, "").height;
+    for (const std::string& line : lines_)
+        tw = std::max(tw, fonts_.measure(FontSpec{}, line).width);
+    const int w = std::clamp(tw + 48, 240, widest);
+    const int lineCount = std::max(1, static_cast<int>(lines_.size()));
+    // So many lines that the form cannot hold them all: the box fills the
+    // form's height and the last lines are not seen.
+    const int h = std::min(110 + (lineCount - 1) * fonts_.measure(FontSpec{}, "").height,
+                           std::max(110, formH - 20));
     setBounds((formW - w) / 2, (formH - h) / 2, w, h);
 }
 
@@ -86,7 +145,7 @@ void MessageBox::paint(PaintContext& pc, const Rect& b) {
     c.setClip(textArea);
     const int lineHeight = fonts_.measure(FontSpec{}, "").height;
     int y = b.y + 40;
-    for (std::string_view line : messageLines(messages_.front())) {
+    for (const std::string& line : lines_) {
         Picture t = fonts_.render(FontSpec{}, line);
         c.drawMask(t, b.x + (b.w - t.width()) / 2, y, colors::text);
         y += lineHeight;

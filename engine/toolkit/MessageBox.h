@@ -31,8 +31,12 @@ class MessageBox : public Control {
     void painted() { changed_ = false; }
 
     // Takes the place and size for the message shown over a form of
-    // formW x formH.
+    // formW x formH: as wide as its longest line needs, within the form; a
+    // line wider than that is wrapped at its spaces (a word that is wider
+    // still, after a '/' or anywhere), never cut off.
     void place(int formW, int formH);
+    // The message shown as the lines it is drawn in, as last placed.
+    const std::vector<std::string>& lines() const { return lines_; }
     // The OK button, in form coordinates, as last placed.
     Rect buttonRect() const;
 
@@ -50,6 +54,8 @@ class MessageBox : public Control {
     std::deque<std::string> messages_;
     std::vector<std::string> log_;
     bool changed_ = false;
+    std::vector<std::string> lines_;
+    int linesFor_ = -1; // the form width lines_ were wrapped for; -1 when due again
 };
 
 } // namespace tk

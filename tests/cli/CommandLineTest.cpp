@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -137,6 +143,86 @@ TEST(CommandLine, UsageNamesEveryOptionAndVersionNamesTheRelease) {
         EXPECT_NE(u.find(std::string("  ") + option + " "), std::string::npos) << option;
     EXPECT_EQ(u.back(), '\n');
     EXPECT_EQ(cli::version(), "vindle4 (Vindle 4) " VINDLE_VERSION "\n");
+}
+
+std::string times(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+TEST(CommandLine, AnArgumentIsEchoedCutShortWithItsControlsEscaped) {
+    const std::string sixty(60, 'a');
+    struct Echo {
+        const char* what;
+        std::string arg, shown;
+    };
+    const Echo cases[] = {
+        {"a plain one whole", "--bogus", "--bogus"},
+        {"sixty characters whole", sixty, sixty},
+        {"a longer one cut after sixty", sixty + "b", sixty + "..."},
+        {"a huge one cut too", std::string(100000, 'x'), std::string(60, 'x') + "..."},
+        {"line ends, tabs and escapes as hex", "a\nb\tc\x1b[2Jd\x7f",
+         "a\\x0ab\\x09c\\x1b[2Jd\\x7f"},
+        {"a zero byte", std::string("a\0b", 3), "a\\x00b"},
+        {"letters of other scripts whole, each one character", "\u00e5\u00e4\u00f6\u65e5\U0001F40D",
+         "\u00e5\u00e4\u00f6\u65e5\U0001F40D"},
+        {"the C1 controls a terminal acts on", "a\u009bb\u0085", "a\\xc2\\x9bb\\xc2\\x85"},
+        {"bytes that are no UTF-8", "a\xff\xc3(\xe2\x82", "a\\xff\\xc3(\\xe2\\x82"},
+        {"an overlong sequence and a surrogate", "\xc0\xaf\xed\xa0\x80",
+         "\\xc0\\xaf\\xed\\xa0\\x80"},
+        {"cut by characters, not bytes", std::string(40, 'a') + times("\u00e5", 30),
+         std::string(40, 'a') + times("\u00e5", 20) + "..."},
+        {"an escaped byte counts as one", std::string(59, 'a') + "\n\n",
+         std::string(59, 'a') + "\\x0a..."},
+    };
+    for (const Echo& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(cli::shown(c.arg), c.shown);
+    }
+    // The misuse lines echo through it.
+    const std::string huge(5000, 'z');
+    EXPECT_EQ(cli::parse({huge}).error, "unexpected argument '" + std::string(60, 'z') + "...'");
+    EXPECT_EQ(cli::parse({"--\x1b]0;owned\x07"}).error,
+              "unrecognized option '--\\x1b]0;owned\\x07'");
+    EXPECT_EQ(cli::parse({"-\n"}).error, "invalid option '-\\x0a'");
+    EXPECT_EQ(cli::parse({"--help" + huge + "=1"}).error,
+              "unrecognized option '--help" + std::string(54, 'z') + "...'");
+    EXPECT_EQ(cli::parse({"--window\r=1"}).error, "unrecognized option '--window\\x0d=1'");
+}
+
+TEST(CommandLine, ADataDirThatIsNoFolderIsNamedWithWhy) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("vindle-cli-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scores");
+    { std::ofstream(dir / "file") << "not a folder"; }
+    fs::create_symlink("scores", dir / "link");
+    fs::create_symlink("nowhere", dir / "dangling");
+    fs::create_symlink("loop", dir / "loop");
+    struct Folder {
+        std::string name, why; // why empty: the folder is fine
+    };
+    const Folder cases[] = {
+        {"scores", ""},
+        {"link", ""},
+        {"missing", "no such folder"},
+        {"missing/below", "no such folder"},
+        {"file", "not a folder"},
+        {"file/below", "no such folder"},
+        {"dangling", "no such folder"},
+        {"loop", std::strerror(ELOOP)},
+    };
+    for (const Folder& c : cases) {
+        const std::string path = (dir / c.name).string();
+        SCOPED_TRACE(path);
+        EXPECT_EQ(cli::dataDirProblem(path),
+                  c.why.empty() ? "" : "cannot keep the high scores in '" + path + "': " + c.why);
+    }
+    // The folder is echoed as any argument is.
+    EXPECT_EQ(cli::dataDirProblem(std::string(200, 'q') + "\n"),
+              "cannot keep the high scores in '" + std::string(60, 'q') + "...': no such folder");
+    fs::remove_all(dir);
 }
 
 } // namespace

@@ -123,3 +123,87 @@ wait_exit() {
         sleep 0.02
     done
 }
+
+# message_shown: whether the message box shows: its navy title bar somewhere
+# in a column through the middle of the game screen (112, 84 on a 1024 x 768
+# display, the game covering it).
+message_shown() {
+    screenshot "$E2E_TMP/box.ppm"
+    convert "$E2E_TMP/box.ppm" -crop 1x300+512+234 txt:- | grep -q "#000080"
+}
+# wait_message yes|no SECONDS: until the message box shows, or is gone.
+wait_message() {
+    for _ in $(seq 1 $(($2 * 10))); do
+        if message_shown; then [ "$1" = yes ] && return 0; else [ "$1" = no ] && return 0; fi
+        kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended"
+        sleep 0.1
+    done
+    return 1
+}
+
+# quit_click: a click on "F6 Quit" of the start strip, which quits whatever
+# has the keys (the name field keeps Escape to itself).
+quit_click() {
+    xdotool mousemove $((112 + 719 + 36)) $((84 + 9)) click 1
+}
+
+# name_field: the colour of the name field (game screen 496,496, 193 x 21)
+# on the high-score panel: white while a name is due, the grey face while
+# disabled, "none" while hidden with its panel during a game. Two points of
+# the field and one of the panel's face beside it, so that no sprite of the
+# playfield passes for them (the panel is drawn over the playfield). SHOT is
+# the screenshot it takes.
+SHOT="$E2E_TMP/last.ppm"
+name_field() {
+    screenshot "$SHOT"
+    a=$(pixel "$SHOT" $((112 + 496 + 100)) $((84 + 496 + 10)))
+    b=$(pixel "$SHOT" $((112 + 496 + 180)) $((84 + 496 + 15)))
+    face=$(pixel "$SHOT" $((112 + 448 + 10)) $((84 + 176 + 300)))
+    if [ "$a" = "$b" ] && [ "$face" = "192,192,192" ]; then echo "$a"; else echo "none"; fi
+}
+
+# play_to_name_entry: F1 on the title screen, then crashes until the game is
+# over and the name field opens (a table whose tenth score is below zero
+# takes any score). Sets ROUNDS; on failure returns 1 with PLAY_FAILURE set.
+# Rounds of a turn back onto the worm's body, each watched until a life is
+# gone (the lives of the top bar show a ghost for it) or, on the last life,
+# the name field opens. The worm heads right on a fresh board, left after
+# a harmless turn at length two: Left and then Right reverse it either way.
+# A fresh board comes at most 1.6 s after a crash and starts the worm two
+# long; it is three long at most 3 s later. A drifting obstacle may take a
+# life too, which counts the same; a round that takes none is tried again.
+play_to_name_entry() {
+    key F1
+    for _ in $(seq 1 50); do
+        screenshot "$SHOT"
+        [ "$(look lives "$SHOT")" = 4 ] && break
+        sleep 0.1
+    done
+    if [ "$(look lives "$SHOT")" != 4 ]; then
+        PLAY_FAILURE="F1 started no game with four lives"
+        return 1
+    fi
+    sleep 3.2
+    lives=4
+    ROUNDS=0
+    give_up=$(($(date +%s) + 120))
+    while [ "$(date +%s)" -lt $give_up ]; do
+        ROUNDS=$((ROUNDS + 1))
+        key Left
+        sleep 0.4
+        key Right
+        shown=$lives
+        for _ in $(seq 1 15); do
+            sleep 0.2
+            [ "$(name_field)" = "255,255,255" ] && return 0
+            shown=$(look lives "$SHOT")
+            [ "$shown" -lt "$lives" ] && break
+        done
+        if [ "$shown" -lt "$lives" ]; then
+            lives=$shown
+            sleep 5
+        fi
+    done
+    PLAY_FAILURE="no name entry after $ROUNDS rounds of crashes"
+    return 1
+}

@@ -6,7 +6,6 @@
 NAME="Vera 42"
 DIR="$E2E_TMP/scores"
 FILE="$DIR/Vindle4.qwe"
-SHOT="$E2E_TMP/last.ppm"
 mkdir -p "$DIR"
 
 # The list line of a score, the way the game makes it.
@@ -38,23 +37,10 @@ fail_shown() {
     fail "$* (screen at the end: $kept)"
 }
 
-# The name field (game screen 496,496, 193 x 21) on the high-score panel:
-# white while a name is due, the grey face while disabled, hidden with its
-# panel during a game. Two points of the field and one of the panel's face
-# beside it, so that no sprite of the playfield passes for them (the panel
-# is drawn over the playfield).
-field() {
-    screenshot "$SHOT"
-    a=$(pixel "$SHOT" $((112 + 496 + 100)) $((84 + 496 + 10)))
-    b=$(pixel "$SHOT" $((112 + 496 + 180)) $((84 + 496 + 15)))
-    face=$(pixel "$SHOT" $((112 + 448 + 10)) $((84 + 176 + 300)))
-    if [ "$a" = "$b" ] && [ "$face" = "192,192,192" ]; then echo "$a"; else echo "none"; fi
-}
-
 # wait_field COLOUR SECONDS: until the field shows the colour.
 wait_field() {
     for _ in $(seq 1 $(($2 * 5))); do
-        [ "$(field)" = "$1" ] && return 0
+        [ "$(name_field)" = "$1" ] && return 0
         sleep 0.2
     done
     return 1
@@ -62,49 +48,10 @@ wait_field() {
 
 start_xvfb 1024x768
 start_game "$DIR"
-[ "$(field)" = "192,192,192" ] || fail_shown "no closed name field on the title screen"
+[ "$(name_field)" = "192,192,192" ] || fail_shown "no closed name field on the title screen"
 
-key F1
-# Rounds of a turn back onto the worm's body, each watched until a life is
-# gone (the lives of the top bar show a ghost for it) or, on the last life,
-# the name field opens. The worm heads right on a fresh board, left after
-# a harmless turn at length two: Left and then Right reverse it either way.
-# A fresh board comes at most 1.6 s after a crash and starts the worm two
-# long; it is three long at most 3 s later. A drifting obstacle may take a
-# life too, which counts the same; a round that takes none is tried again.
-for _ in $(seq 1 50); do
-    screenshot "$SHOT"
-    [ "$(look lives "$SHOT")" = 4 ] && break
-    sleep 0.1
-done
-[ "$(look lives "$SHOT")" = 4 ] || fail_shown "F1 started no game with four lives"
-sleep 3.2
-over=no
-lives=4
-round=0
-give_up=$(($(date +%s) + 120))
-while [ "$(date +%s)" -lt $give_up ]; do
-    round=$((round + 1))
-    key Left
-    sleep 0.4
-    key Right
-    shown=$lives
-    for _ in $(seq 1 15); do
-        sleep 0.2
-        if [ "$(field)" = "255,255,255" ]; then
-            over=yes
-            break 2
-        fi
-        shown=$(look lives "$SHOT")
-        [ "$shown" -lt "$lives" ] && break
-    done
-    if [ "$shown" -lt "$lives" ]; then
-        lives=$shown
-        sleep 5
-    fi
-done
-[ "$over" = yes ] || fail_shown "no name entry after $round rounds of crashes"
-echo "game over after $round rounds"
+play_to_name_entry || fail_shown "$PLAY_FAILURE"
+echo "game over after $ROUNDS rounds"
 
 # Turn keys still on their way went to the field before the name does.
 xdotool type --delay 40 "$NAME"

@@ -20,6 +20,13 @@ lintian --fail-on error --display-info "$deb" >"$E2E_TMP/lintian.txt" 2>&1
 lintian_status=$?
 grep -v "running with root privileges" "$E2E_TMP/lintian.txt"
 [ "$lintian_status" = 0 ] || fail "lintian found errors (status $lintian_status)"
+# The release build is hardened as Debian's packages are: checked buffer
+# functions, BIND_NOW, RELRO, a position-independent program. lintian names
+# each one missing. (The sanitizer build is not hardened.)
+if [ "${VINDLE_HARDENED:-OFF}" = ON ]; then
+    hardening=$(grep -E '^[EWIP]: vindle4.*: hardening-' "$E2E_TMP/lintian.txt")
+    [ -z "$hardening" ] || fail "lintian finds hardening missing: $hardening"
+fi
 
 # What is in it, and nothing else: files only, as paths.
 awk '$1 !~ /^d/ { print $6 }' "$E2E_TMP/contents.txt" | sort >"$E2E_TMP/files.txt"
@@ -85,12 +92,6 @@ stop_game() {
     kill "$GAME_PID" 2>/dev/null
     wait "$GAME_PID" 2>/dev/null
     GAME_PID=""
-}
-# Whether the message box shows: its navy title bar somewhere in a column
-# through the middle of the game screen (112, 84 on a 1024 x 768 display).
-message_shown() {
-    screenshot "$E2E_TMP/box.ppm"
-    convert "$E2E_TMP/box.ppm" -crop 1x300+512+234 txt:- | grep -q "#000080"
 }
 # mode PATH: its permission bits, as stat writes them.
 mode() { stat -c %a "$1"; }

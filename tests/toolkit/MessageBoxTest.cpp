@@ -41,7 +41,6 @@ TEST(MessageBox, TheBoxIsCentredSizedByItsTextAndClosedByItsButton) {
     const Case cases[] = {
         {"a short line takes the narrowest box", 800, 600, "Short."},
         {"a long line widens it", 800, 600, "Cannot write Vindle4.qwe: no space left on the disk"},
-        {"a line longer than the form is cut at its sides", 400, 300, std::string(200, 'W')},
         {"each line after the first makes it taller", 800, 600, "One\nTwo\nThree"},
         {"an odd width leaves the extra pixel on the right", 801, 601, "Short."},
     };
@@ -89,6 +88,82 @@ TEST(MessageBox, TheBoxIsCentredSizedByItsTextAndClosedByItsButton) {
         // A click on the button's last pixel closes it.
         r.app.click(bx + 74, by + 24);
         EXPECT_FALSE(r.app.messageShowing());
+    }
+}
+
+// What a box shows of a message over a form of formW x formH: where it
+// stands, its lines, the pixels of its text area that are not the box's
+// face, and how many of those lie in the text area's outermost columns,
+// where a line cut off at the sides would reach.
+struct Shown {
+    tk::Rect box;
+    std::vector<std::string> lines;
+    long ink = 0, inkAtTheSides = 0;
+};
+Shown showOnItsOwn(tk::FontLibrary& fonts, const std::string& text, int formW, int formH) {
+    const std::string title = "Vindle 4";
+    tk::MessageBox box(fonts, title);
+    box.add(text);
+    box.place(formW, formH);
+    tk::Canvas canvas(formW, formH);
+    canvas.fill({0, 0, formW, formH}, moss);
+    tk::PaintContext pc{canvas, fonts};
+    const tk::Rect b{box.left(), box.top(), box.width(), box.height()};
+    box.paint(pc, b);
+    Shown s{b, box.lines()};
+    const int left = b.x + 8, right = b.x + b.w - 8;
+    for (int y = b.y + 24; y < b.y + b.h - 40; ++y)
+        for (int x = left; x < right; ++x)
+            if (tk::Color::fromPixel(canvas.at(x, y)) != tk::colors::face) {
+                ++s.ink;
+                if (x < left + 2 || x >= right - 2) ++s.inkAtTheSides;
+            }
+    return s;
+}
+
+TEST(MessageBox, ALineWiderThanTheFormIsWrappedAndNoneOfItIsCutOff) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool breaksAfterSlashes; // every line but the last ends in '/'
+    };
+    const Case cases[] = {
+        {"a sentence goes on the next line at a space",
+         "Cannot write vindle4.$$$ in the folder the game was started in: there is no space "
+         "left on the disk, so the new entry stays open and the old table is kept.",
+         false},
+        {"a word wider than the box is split", std::string(150, 'H'), false},
+        {"a long path is split after its slashes",
+         "/home/player/a-rather-long-folder-name/another-long-folder-name/"
+         "yet-another-long-folder-name/Vindle4.qwe",
+         true},
+        {"a line of its own after a line end is wrapped on its own",
+         "Cannot read Vindle4.qwe.\nThe game starts with the default table; the file will be "
+         "kept as Vindle4.qwe.bak at the next save, so that no table is ever lost.",
+         false},
+    };
+    tk::FontLibrary fonts{assets::find};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A form so wide that the text needs no wrapping shows all of its ink.
+        const Shown whole = showOnItsOwn(fonts, c.text, 4000, 600);
+        const Shown wrapped = showOnItsOwn(fonts, c.text, 400, 600);
+        ASSERT_GT(whole.ink, 0);
+        EXPECT_LE(wrapped.box.w, 380) << "no wider than the form leaves room for";
+        EXPECT_GE(wrapped.box.x, 10);
+        EXPECT_GT(wrapped.lines.size(), whole.lines.size());
+        EXPECT_GT(wrapped.box.h, whole.box.h);
+        EXPECT_LE(wrapped.box.y + wrapped.box.h, 600);
+        // Nothing reaches the sides, and all of the text's pixels show: a few
+        // may differ, as each line is drawn whole and letters meet differently.
+        EXPECT_EQ(wrapped.inkAtTheSides, 0);
+        EXPECT_NEAR(wrapped.ink, whole.ink, whole.ink / 100);
+        for (const std::string& line : wrapped.lines)
+            EXPECT_LE(fonts.measure(tk::FontSpec{}, line).width, 380 - 48) << line;
+        if (c.breaksAfterSlashes) {
+            for (std::size_t i = 0; i + 1 < wrapped.lines.size(); ++i)
+                EXPECT_EQ(wrapped.lines[i].back(), '/') << wrapped.lines[i];
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <stdexcept>
 #include <vector>
 
@@ -108,6 +110,15 @@ TEST(Timer, AnEscapedExceptionGoesToTheMessageBoxAndTheTimerKeepsRunning) {
     ASSERT_EQ(r.app.messageLog().size(), 1u);
     EXPECT_EQ(r.app.messageLog()[0], "Cannot write Vindle4.qwe");
     EXPECT_TRUE(r.app.messageShowing());
+}
+
+TEST(Timer, RunningOutOfMemoryInAHandlerIsSaidInWords) {
+    Rig r;
+    tk::Timer t(r.app, "t", 100, true);
+    t.onTimer = [] { throw std::bad_alloc(); };
+    r.app.advance(100);
+    ASSERT_EQ(r.app.messageLog().size(), 1u);
+    EXPECT_EQ(r.app.messageLog()[0], "Out of memory.");
 }
 
 } // namespace
