@@ -9,7 +9,7 @@ file-backed memory and a sound can play straight from them. The array ends
 in one extra zero byte that is not counted in SYMBOL_size.
 
 With --pixels, INPUT is a PNG and what is embedded is its pixels, in the
-form tk::Picture::fromPixels reads (toolkit/Picture.h): "VPIX", width,
+form tk::Picture::fromPixels reads (engine/toolkit/Picture.h): "VPIX", width,
 height and palette size as 16-bit little-endian numbers, a zero pad, the
 palette as RGBA, then one index byte a pixel; or with no palette, RGBA a
 pixel. Reading that at start-up costs a table look-up a pixel, where

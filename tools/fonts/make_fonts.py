@@ -24,7 +24,7 @@ COMIC_NEUE = "/usr/share/fonts/opentype/comic-neue/"
 KAUSHAN = "/usr/share/fonts/opentype/kaushanscript/"
 
 # Every face, size and style the screen, the message box and the controls ask
-# for. The names are what the toolkit looks for (toolkit/Font.cpp).
+# for. The names are what the toolkit looks for (engine/toolkit/Font.cpp).
 SHEETS = [
     ("sans-11", LIBERATION + "LiberationSans-Regular.ttf", 11),
     ("sans-11-bold", LIBERATION + "LiberationSans-Bold.ttf", 11),
