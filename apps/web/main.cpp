@@ -9,6 +9,7 @@
 #include "backends/web/WebPage.h"
 #include "game/state/SaveTurn.h"
 #include "engine/platform/StandardStreams.h"
+#include "apps/web/CrashCue.h"
 
 #include <emscripten.h>
 
@@ -61,7 +62,46 @@ struct WebGame {
     tk::Application app{clock, fonts};
     audio::WebAudio* sound = nullptr;
     std::optional<TMainForm> form;
+    // Held by the page: hidden, or muted by the player.
+    bool quiet = false;
 };
+
+// ---- what the page's touch controls read of the game, and tell it ----
+// clang-format off
+EM_JS(void, vindle_give_game, (void* game), {
+    Module.vindleGame = game;
+});
+
+EM_JS(void, vindle_felt_crash, (), {
+    if (navigator.vibrate) navigator.vibrate(120);
+});
+// clang-format on
+
+// The game's state as the page's controls need it, in bits.
+enum GameState { Playing = 1, TwoPlayers = 2, Paused = 4 };
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE int vindle_game_state(WebGame* game) {
+    if (!game || !game->form) return 0;
+    const TMainForm& f = *game->form;
+    int state = 0;
+    // The high-score panel stands on the title and the game-over screens.
+    if (f.HighPanel && !f.HighPanel->visible()) state |= Playing;
+    if (f.W.GameMode == world::gmTwoPlayer) state |= TwoPlayers;
+    if (f.Paus && f.Paus->visible()) state |= Paused;
+    return state;
+}
+
+// The page hidden, or the player's mute: the sound holds until both end.
+EMSCRIPTEN_KEEPALIVE void vindle_game_quiet(WebGame* game, int quiet) {
+    game->quiet = quiet != 0;
+    if (!game->sound) return;
+    if (game->quiet)
+        game->sound->suspend();
+    else
+        game->sound->start();
+}
+}
 
 tk::ScreenFit askedFit() {
     switch (vindle_asked_scale()) {
@@ -125,7 +165,8 @@ void start(void* user, int storageFailed) {
             out = std::make_shared<audio::SilentBackend>([game] { return game->clock.nowMs(); });
             vindle_show_hint("This browser gives the game no sound.");
         }
-        game->form.emplace(app, out);
+        game->form.emplace(app, std::make_shared<webapp::CrashCue>(out, [] { vindle_felt_crash(); }));
+        vindle_give_game(game);
         // Other tabs may save into the same storage: each save reads it in
         // afresh, under the browser's lock.
         game->form->ScoreTurn = [game](game::TurnedSave save) {
@@ -139,7 +180,7 @@ void start(void* user, int storageFailed) {
         tk::web::showPage(
             app, *game->form, "screen",
             [game] {
-                if (game->sound) game->sound->start();
+                if (game->sound && !game->quiet) game->sound->start();
             },
             [game] {
                 if (game->sound) game->sound->close();

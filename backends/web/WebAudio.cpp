@@ -90,6 +90,14 @@ EM_JS(void, vindle_sound_resume, (int handle), {
         out.context.resume().catch(function(e) { console.warn("the sound could not start:", e); });
 });
 
+// Held while the page is hidden or the player has muted it: the mixer is
+// not asked, so the sound stands held as before its first start.
+EM_JS(void, vindle_sound_suspend, (int handle), {
+    const out = Module.vindleOutputs[handle];
+    if (out && out.context.state === "running")
+        out.context.suspend().catch(function(e) { console.warn("the sound could not stop:", e); });
+});
+
 EM_JS(void, vindle_sound_close, (int handle), {
     const out = Module.vindleOutputs[handle];
     if (!out) return;
@@ -124,6 +132,10 @@ void WebAudio::close() {
 
 void WebAudio::start() {
     if (!closed_ && !running()) vindle_sound_resume(handle_);
+}
+
+void WebAudio::suspend() {
+    if (!closed_) vindle_sound_suspend(handle_);
 }
 
 void WebAudio::stateChanged(bool running) {

@@ -23,6 +23,8 @@ class WebAudio final : public HeldBackend {
     // Asks the browser to let the sound run. Only a key or click handler
     // may: the browser refuses it elsewhere.
     void start();
+    // Holds the sound until the next start().
+    void suspend();
     // Runs once, when the sound first runs.
     std::function<void()> onRunning;
     // Ends the output for good.

@@ -1,6 +1,7 @@
 #include "backends/web/WebPage.h"
 
 #include "engine/toolkit/Viewport.h"
+#include "engine/toolkit/Edit.h"
 #include "backends/web/keys/WebKeys.h"
 
 #include <emscripten.h>
@@ -8,12 +9,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tk::web {
 namespace {
 
 constexpr int kKeyTextBytes = 64;
+// Room for a whole name (the field's 1,000 characters) in UTF-8.
+constexpr int kTypedBytes = 4096;
 
 // Pointer events as the page passes them on.
 enum class Pointer { Down = 0, Up = 1, Move = 2 };
@@ -32,12 +37,18 @@ class Page {
     // Returns whether the browser must not act on the key.
     bool key(int flags);
     void pointer(Pointer kind, int x, int y);
-    void resize(int w, int h);
+    // The screen goes in the part of the page at x, y of w x h.
+    void resize(int x, int y, int w, int h);
     void focus();
     void timer();
+    // Text typed into the page's own input over the name field: as many
+    // characters taken back, then the text, as keys would.
+    void type(int backspaces); // the text in typedText
+    void focusField();
 
     char keyText[kKeyTextBytes] = {};
     char codeText[kKeyTextBytes] = {};
+    char typedText[kTypedBytes] = {};
 
   private:
     void present();
@@ -46,6 +57,10 @@ class Page {
     void settle();
     void end();
     void updateCursor(int x, int y);
+    // The edit field that could take the focus now, if any.
+    Edit* openField() const;
+    // Tells the page where the open field lies, and its text, when that changed.
+    void reportField();
 
     Application& app_;
     std::function<void()> onGesture_, onEnd_;
@@ -61,6 +76,10 @@ class Page {
     Cursor shown_ = Cursor::Inherit;
     bool opened_ = false; // started: what changes is shown
     bool ended_ = false;
+    // The field as last told to the page.
+    Rect fieldShown_;
+    std::string fieldText_;
+    bool fieldFocused_ = false;
 };
 
 } // namespace
@@ -75,14 +94,20 @@ EMSCRIPTEN_KEEPALIVE int vindle_page_key(Page* page, int flags) {
 EMSCRIPTEN_KEEPALIVE void vindle_page_pointer(Page* page, int kind, int x, int y) {
     page->pointer(static_cast<tk::web::Pointer>(kind), x, y);
 }
-EMSCRIPTEN_KEEPALIVE void vindle_page_resize(Page* page, int w, int h) {
-    page->resize(w, h);
+EMSCRIPTEN_KEEPALIVE void vindle_page_resize(Page* page, int x, int y, int w, int h) {
+    page->resize(x, y, w, h);
 }
 EMSCRIPTEN_KEEPALIVE void vindle_page_focus(Page* page) {
     page->focus();
 }
 EMSCRIPTEN_KEEPALIVE void vindle_page_timer(Page* page) {
     page->timer();
+}
+EMSCRIPTEN_KEEPALIVE void vindle_page_type(Page* page, int backspaces) {
+    page->type(backspaces);
+}
+EMSCRIPTEN_KEEPALIVE void vindle_page_focus_field(Page* page) {
+    page->focusField();
 }
 }
 
@@ -91,7 +116,7 @@ EMSCRIPTEN_KEEPALIVE void vindle_page_timer(Page* page) {
 // clang-format off
 EM_JS(void, vindle_page_install,
       (Page* page, const char* canvasId, int width, int height, char* keyText, char* codeText,
-       int textBytes), {
+       int textBytes, char* typedText, int typedBytes), {
     const canvas = document.getElementById(UTF8ToString(canvasId));
     canvas.width = width;
     canvas.height = height;
@@ -129,11 +154,20 @@ EM_JS(void, vindle_page_install,
     on(window, "mouseup", pointer(1));
     on(window, "mousemove", pointer(2));
     on(canvas, "contextmenu", function(e) { e.preventDefault(); });
+    // The page may keep part of itself for its own controls: then it names
+    // the part the screen goes in (x, y, width, height in CSS pixels).
     const resized = function() {
         const r = ratio();
-        _vindle_page_resize(page, Math.round(window.innerWidth * r),
-                            Math.round(window.innerHeight * r));
+        const a = Module.vindleScreenArea ? Module.vindleScreenArea()
+                                          : [0, 0, window.innerWidth, window.innerHeight];
+        _vindle_page_resize(page, Math.round(a[0] * r), Math.round(a[1] * r),
+                            Math.round(a[2] * r), Math.round(a[3] * r));
     };
+    Module.vindleType = function(backspaces, text) {
+        stringToUTF8(text, typedText, typedBytes);
+        _vindle_page_type(page, backspaces);
+    };
+    Module.vindleFocusField = function() { _vindle_page_focus_field(page); };
     on(window, "resize", resized);
     on(window, "focus", function() { _vindle_page_focus(page); });
     resized();
@@ -202,11 +236,21 @@ EM_JS(void, vindle_page_wake, (Page* page, int ms), {
     }, ms);
 });
 
+// Where the open edit field lies on the page (CSS pixels), its text and
+// whether it has the focus; no field when w is 0. The page lays its own
+// input over it, for a phone's keyboard.
+EM_JS(void, vindle_page_field, (double x, double y, double w, double h, const char* text,
+                                int focused), {
+    if (Module.vindleField) Module.vindleField(x, y, w, h, UTF8ToString(text), focused !== 0);
+});
+
 EM_JS(void, vindle_page_uninstall, (), {
     const p = Module.vindlePage;
     clearTimeout(p.timer);
-    for (const l of p.listeners) l[0].removeEventListener(l[1], l[2]);
-    p.listeners = [];
+    // The keys stay heard, to keep the game's own from the browser.
+    for (const l of p.listeners)
+        if (l[1] !== "keydown") l[0].removeEventListener(l[1], l[2]);
+    p.listeners = p.listeners.filter(function(l) { return l[1] === "keydown"; });
 });
 // clang-format on
 
@@ -217,7 +261,8 @@ void Page::open(const char* canvasId) {
     // The form is created before the page holds it; the canvas keeps the
     // design size, whatever the page's.
     app_.start([&] {
-        vindle_page_install(this, canvasId, designW_, designH_, keyText, codeText, kKeyTextBytes);
+        vindle_page_install(this, canvasId, designW_, designH_, keyText, codeText, kKeyTextBytes,
+                            typedText, kTypedBytes);
         return Size{designW_, designH_};
     });
     // A handler that must be seen before it goes on shows the frame at once.
@@ -227,7 +272,6 @@ void Page::open(const char* canvasId) {
 }
 
 bool Page::key(int flags) {
-    if (ended_) return false;
     KeyEvent e;
     e.key = keyText;
     e.code = codeText;
@@ -237,6 +281,10 @@ bool Page::key(int flags) {
     e.meta = (flags & KeyFlag::Meta) != 0;
     e.capsLock = (flags & KeyFlag::CapsLock) != 0;
     const Keystroke k = translateKey(e);
+    // Ended, the page still keeps the game's keys from the browser: they
+    // were the game's a moment ago (the page's own script plays again on
+    // F1 to F4).
+    if (ended_) return k.keepFromBrowser;
     if (onGesture_) onGesture_();
     if (k.vk != 0) app_.keyDown(k.vk, k.shift);
     if (!k.text.empty() && !app_.terminated()) app_.textInput(k.text);
@@ -264,9 +312,11 @@ void Page::pointer(Pointer kind, int x, int y) {
     settle();
 }
 
-void Page::resize(int w, int h) {
+void Page::resize(int x, int y, int w, int h) {
     if (ended_) return;
     viewport_ = placeScreen(w, h, designW_, designH_, fit_);
+    viewport_.x += x;
+    viewport_.y += y;
     // Sharp: repeated by the smallest whole number that reaches the size.
     const int repeat =
         viewport_.sharp && viewport_.scale > 1 ? int(std::ceil(viewport_.scale - 1e-9)) : 1;
@@ -280,6 +330,9 @@ void Page::resize(int w, int h) {
     const double ratio = emscripten_get_device_pixel_ratio();
     vindle_page_place(viewport_.x / ratio, viewport_.y / ratio, viewport_.width / ratio,
                       viewport_.height / ratio, viewport_.sharp ? 0 : 1);
+    // The field moves with the screen.
+    fieldShown_ = Rect{};
+    if (opened_) reportField();
 }
 
 void Page::focus() {
@@ -292,6 +345,69 @@ void Page::timer() {
     if (ended_) return;
     app_.fireDueTimers();
     settle();
+}
+
+void Page::type(int backspaces) {
+    const char* text = typedText;
+    if (ended_) return;
+    if (onGesture_) onGesture_();
+    // Typing into the field is as a click on it and then the keys.
+    Form* form = app_.mainForm();
+    Edit* field = openField();
+    if (!form || !field) {
+        settle();
+        return;
+    }
+    form->setFocus(field);
+    for (int i = 0; i < backspaces && !app_.terminated(); ++i) app_.keyDown(vk::Back);
+    if (*text && !app_.terminated()) app_.textInput(text);
+    // The page's input shows the field's text as the field took it.
+    fieldShown_ = Rect{};
+    settle();
+}
+
+void Page::focusField() {
+    if (ended_) return;
+    if (onGesture_) onGesture_();
+    Form* form = app_.mainForm();
+    if (Edit* field = openField(); form && field) form->setFocus(field);
+    settle();
+}
+
+// A visible, enabled field under c, with every control on the way visible and enabled.
+Edit* firstOpenField(Control& c) {
+    for (Control* child : c.children()) {
+        if (!child->visible() || !child->enabled()) continue;
+        if (auto* e = dynamic_cast<Edit*>(child)) return e;
+        if (Edit* e = firstOpenField(*child)) return e;
+    }
+    return nullptr;
+}
+
+Edit* Page::openField() const {
+    Form* form = app_.mainForm();
+    if (!form || app_.messageShowing()) return nullptr;
+    // The focused control first, else the first open field in the form.
+    if (auto* e = dynamic_cast<Edit*>(form->focused()); e && e->showing() && e->enabledInTree())
+        return e;
+    return firstOpenField(*form);
+}
+
+void Page::reportField() {
+    Edit* field = openField();
+    Form* form = app_.mainForm();
+    const Rect at = field ? field->screenRect() : Rect{};
+    const bool focused = field && form && form->focused() == field;
+    const std::string_view text = field ? std::string_view(field->text()) : std::string_view();
+    if (at == fieldShown_ && focused == fieldFocused_ && text == fieldText_) return;
+    fieldShown_ = at;
+    fieldFocused_ = focused;
+    fieldText_ = text;
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const double sx = viewport_.width / double(designW_) / ratio;
+    const double sy = viewport_.height / double(designH_) / ratio;
+    vindle_page_field(viewport_.x / ratio + at.x * sx, viewport_.y / ratio + at.y * sy,
+                      field ? at.w * sx : 0, at.h * sy, fieldText_.c_str(), focused ? 1 : 0);
 }
 
 void Page::updateCursor(int x, int y) {
@@ -326,6 +442,7 @@ void Page::settle() {
         return;
     }
     if (app_.needsRedraw()) present();
+    reportField();
     int wait = -1;
     if (auto next = app_.nextDeadline())
         wait = int(std::clamp<std::int64_t>(*next - app_.clock().nowMs(), 0, 1 << 30));

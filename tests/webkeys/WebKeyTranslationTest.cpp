@@ -74,24 +74,25 @@ TEST(WebKeyTranslation, KeysGiveTheirCodeTheirTextAndWhetherTheBrowserIsKeptOff)
         // The other named keys.
         {"space", " ", "Space", "", 32, " ", true},
         {"Backspace", "Backspace", "Backspace", "", 8, "", true},
-        {"Tab", "Tab", "Tab", "", 9, "", true},
-        {"Tab with Shift", "Tab", "Tab", "s", 9, "", true},
-        {"Home", "Home", "Home", "", 36, "", true},
-        {"End", "End", "End", "", 35, "", true},
-        {"Page Up", "PageUp", "PageUp", "", 33, "", true},
-        {"Page Down", "PageDown", "PageDown", "", 34, "", true},
-        {"Insert", "Insert", "Insert", "", 45, "", true},
-        {"Delete", "Delete", "Delete", "", 46, "", true},
-        {"Pause", "Pause", "Pause", "", 19, "", true},
-        {"Caps Lock", "CapsLock", "CapsLock", "l", 20, "", true},
-        {"F7", "F7", "F7", "", 118, "", true},
-        {"F12", "F12", "F12", "", 123, "", true},
+        // Keys the game has no use for reach it and stay the browser's too.
+        {"Tab", "Tab", "Tab", "", 9, "", false},
+        {"Tab with Shift", "Tab", "Tab", "s", 9, "", false},
+        {"Home", "Home", "Home", "", 36, "", false},
+        {"End", "End", "End", "", 35, "", false},
+        {"Page Up", "PageUp", "PageUp", "", 33, "", false},
+        {"Page Down", "PageDown", "PageDown", "", 34, "", false},
+        {"Insert", "Insert", "Insert", "", 45, "", false},
+        {"Delete", "Delete", "Delete", "", 46, "", false},
+        {"Pause", "Pause", "Pause", "", 19, "", false},
+        {"Caps Lock", "CapsLock", "CapsLock", "l", 20, "", false},
+        {"F7", "F7", "F7", "", 118, "", false},
+        {"F12", "F12", "F12", "", 123, "", false},
         // A modifier's own press comes with its flag set and is no shortcut.
-        {"Shift", "Shift", "ShiftLeft", "s", 16, "", true},
-        {"Control", "Control", "ControlRight", "c", 17, "", true},
-        {"Control under Shift", "Control", "ControlLeft", "sc", 17, "", true},
-        {"Alt", "Alt", "AltLeft", "a", 18, "", true},
-        {"Alt under Control", "Alt", "AltLeft", "ca", 18, "", true},
+        {"Shift", "Shift", "ShiftLeft", "s", 16, "", false},
+        {"Control", "Control", "ControlRight", "c", 17, "", false},
+        {"Control under Shift", "Control", "ControlLeft", "sc", 17, "", false},
+        {"Alt", "Alt", "AltLeft", "a", 18, "", false},
+        {"Alt under Control", "Alt", "AltLeft", "ca", 18, "", false},
         {"Meta", "Meta", "MetaLeft", "m", 0, "", false},
         // The number pad with Num Lock off: the browser names the arrow or
         // editing key.
@@ -99,11 +100,11 @@ TEST(WebKeyTranslation, KeysGiveTheirCodeTheirTextAndWhetherTheBrowserIsKeptOff)
         {"pad 8, Num Lock off", "ArrowUp", "Numpad8", "", 38, "", true},
         {"pad 6, Num Lock off", "ArrowRight", "Numpad6", "", 39, "", true},
         {"pad 2, Num Lock off", "ArrowDown", "Numpad2", "", 40, "", true},
-        {"pad 7, Num Lock off", "Home", "Numpad7", "", 36, "", true},
-        {"pad 3, Num Lock off", "PageDown", "Numpad3", "", 34, "", true},
-        {"pad 0, Num Lock off", "Insert", "Numpad0", "", 45, "", true},
-        {"pad point, Num Lock off", "Delete", "NumpadDecimal", "", 46, "", true},
-        {"pad 5, Num Lock off", "Clear", "Numpad5", "", 12, "", true},
+        {"pad 7, Num Lock off", "Home", "Numpad7", "", 36, "", false},
+        {"pad 3, Num Lock off", "PageDown", "Numpad3", "", 34, "", false},
+        {"pad 0, Num Lock off", "Insert", "Numpad0", "", 45, "", false},
+        {"pad point, Num Lock off", "Delete", "NumpadDecimal", "", 46, "", false},
+        {"pad 5, Num Lock off", "Clear", "Numpad5", "", 12, "", false},
         // With Num Lock on: the pad's own digits, which no command uses.
         {"pad 0", "0", "Numpad0", "", 96, "0", true},
         {"pad 4", "4", "Numpad4", "", 100, "4", true},
@@ -152,7 +153,7 @@ TEST(WebKeyTranslation, KeysGiveTheirCodeTheirTextAndWhetherTheBrowserIsKeptOff)
     }
 }
 
-TEST(WebKeyTranslation, TheGamesCommandsReachItUnderEveryModifierAndTheOtherFunctionKeysDoNot) {
+TEST(WebKeyTranslation, TheGamesCommandsReachItUnderEveryModifierAndTheOtherFunctionKeysStayTheBrowsers) {
     const char* names[] = {"F1", "F2", "F3", "F4",  "F5",  "F6",
                            "F7", "F8", "F9", "F10", "F11", "F12"};
     for (int i = 0; i < 12; ++i)
@@ -162,7 +163,9 @@ TEST(WebKeyTranslation, TheGamesCommandsReachItUnderEveryModifierAndTheOtherFunc
             const bool shortcut = std::string_view(mods).find_first_of("cam") != std::string::npos;
             const bool reaches = i < 6 || !shortcut;
             EXPECT_EQ(k.vk, reaches ? 112 + i : 0);
-            EXPECT_EQ(k.keepFromBrowser, reaches);
+            // F7 to F12 reach the game, which does nothing with them, and
+            // the browser keeps its own use of them (F11, F12).
+            EXPECT_EQ(k.keepFromBrowser, i < 6);
             EXPECT_EQ(k.text, "");
         }
 }

@@ -86,6 +86,25 @@ bool isGameCommand(int k) {
     return k >= vk::F1 && k <= vk::F6;
 }
 
+// The keys the game or its name field act on. Every other key still reaches
+// the game, which does nothing with it, and the browser's own action stays:
+// F11 for full screen, F12 for its tools, Tab to the page's buttons.
+bool isOwnedKey(int k) {
+    switch (k) {
+    case vk::Escape:
+    case vk::Return:
+    case vk::Space:
+    case vk::Back:
+    case vk::Left:
+    case vk::Up:
+    case vk::Right:
+    case vk::Down:
+        return true;
+    default:
+        return isGameCommand(k);
+    }
+}
+
 // Pressing a modifier is no shortcut, even while another is held.
 bool isModifier(int k) {
     return k == vk::Shift || k == vk::Control || k == vk::Menu;
@@ -102,7 +121,7 @@ Keystroke translateKey(const KeyEvent& e) {
     out.vk = !shortcut || isGameCommand(k) || isModifier(k) ? k : 0;
     // Alt alone may be AltGr, or the Option key, which type characters.
     if (c != 0 && !e.ctrl && !e.meta) out.text = e.key;
-    out.keepFromBrowser = out.vk != 0 || !out.text.empty();
+    out.keepFromBrowser = isOwnedKey(out.vk) || !out.text.empty();
     return out;
 }
 

@@ -19,7 +19,9 @@ struct Keystroke {
     int vk = 0; // 0: the game does not see the key
     ShiftState shift;
     std::string text;             // what the key types (UTF-8), empty if nothing
-    bool keepFromBrowser = false; // the page must stop the browser acting on it
+    // The page must stop the browser acting on it: a key the game or the name
+    // field acts on, or one that types.
+    bool keepFromBrowser = false;
 };
 
 // The virtual key, shift state and typed text of one key-down event. Letters
