@@ -198,12 +198,13 @@ def pause_and_hide(phone, upright):
 
 
 def pad_steers(phone):
-    for button, direction in ((".up", "U"), (".left", "V"), (".down", "N"), (".right", "H")):
+    # A path that never comes back onto itself: up, left, up, right for
+    # longer than the left, down.
+    for button, direction, ticks in ((".up", "U", 1), (".left", "V", 1), (".up", "U", 1),
+                                     (".right", "H", 4), (".down", "N", 1)):
         phone.tap_element("#pad1 " + button)
-        if phone.head() != direction:
-            fail("the pad's %s: the head shows %s, not %s" % (button[1:], phone.head(), direction))
-        # A tick between two turns: the worm never turns back onto itself.
-        time.sleep(0.15)
+        phone.wait_head(direction, 0.25, "the pad's " + button[1:])
+        time.sleep(0.12 * ticks)
     print("the pad steers")
 
 
@@ -228,6 +229,13 @@ def crash_to_the_name(phone):
                     fail("no crash shook the phone")
                 print("the game is over; the crashes shook the phone %d times" % len(shaken))
                 return
+            if not phone.state() & PLAYING:
+                # Over with a score too low for the table: another game.
+                time.sleep(0.5)
+                if field(b) != (255, 255, 255):
+                    phone.tap_screen(70, 9)
+                    time.sleep(3.2)
+                    break
             time.sleep(0.2)
     fail("no name entry after two minutes of crashes")
 
@@ -268,6 +276,27 @@ def enter_name(phone):
     print("the name went into the table through the input")
 
 
+def mute(phone):
+    """The mute button beside the screen holds the sound, and a key does not
+    start it again until the button is pressed once more."""
+    b = phone.b
+    r = b.js("const r = document.getElementById('mute').getBoundingClientRect(),"
+             " s = document.getElementById('screen').getBoundingClientRect();"
+             "return [r.left, r.right, s.left, s.right];")
+    if r[2] < r[1] and r[0] < r[3]:
+        fail("the mute button stands on the screen: %s" % r)
+    b.wait_for("return Module.vindleSound.state === 'running'", 3, "the sound never ran")
+    phone.tap_element("#mute")
+    b.wait_for("return Module.vindleSound.state === 'suspended'", 3, "mute did not hold the sound")
+    phone.tap_screen(400, 300)
+    time.sleep(0.3)
+    if b.js("return Module.vindleSound.state") != "suspended":
+        fail("a tap on the screen started the muted sound")
+    phone.tap_element("#mute")
+    b.wait_for("return Module.vindleSound.state === 'running'", 3, "the sound did not come back")
+    print("sideways the mute button holds the sound and lets it go")
+
+
 def main():
     with Browser(390, 844) as b:
         phone = Phone(b)
@@ -284,6 +313,7 @@ def main():
                 enter_name(phone)
             else:
                 shoot(b, "phone-landscape.png")
+                mute(phone)
     print("the phone plays by touch upright and sideways")
 
 
