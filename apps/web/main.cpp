@@ -71,6 +71,7 @@ EM_JS(void, vindle_music_fetch, (void* game, const char* name, void* samples, in
         music.from = kind;
         music.arrivedAt = performance.now();
         music.position = ok;
+        document.dispatchEvent(new Event("vindle-music"));
         return true;
     }
     function fetched(url) {
@@ -126,6 +127,7 @@ EM_JS(void, vindle_music_fetch, (void* game, const char* name, void* samples, in
         }).catch(function(e) {
             music.state = "failed";
             console.warn("the music could not be loaded; the game plays without it:", e);
+            document.dispatchEvent(new Event("vindle-music"));
         });
     }
     // After the first frame: the screen does not wait for the music.

@@ -11,10 +11,10 @@ const scope = new URL(self.registration.scope);
 const kept = new Set(FILES.map((f) => new URL(f, scope).href));
 
 self.addEventListener("install", (event) => {
-  // Fetched afresh, not from the browser's own cache, so a new build's
-  // worker never keeps an old build's file.
+  // Asked of the server again, so a new build's worker never keeps an old
+  // build's file; what the visit has just loaded costs only a 304.
   event.waitUntil(caches.open(CACHE).then((cache) =>
-      cache.addAll(FILES.map((f) => new Request(new URL(f, scope), {cache: "reload"}))))
+      cache.addAll(FILES.map((f) => new Request(new URL(f, scope), {cache: "no-cache"}))))
       .then(() => self.skipWaiting()));
 });
 
