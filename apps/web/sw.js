@@ -10,12 +10,33 @@ const FILES = ["./", "vindle4.js", "vindle4.wasm", "sunfun.flac", "icon.png", "i
 const scope = new URL(self.registration.scope);
 const kept = new Set(FILES.map((f) => new URL(f, scope).href));
 
+// Each file's SHA-256, written in by the build with the id.
+const DIGESTS = {};
+
+async function hex(bytes) {
+  const d = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+  return Array.from(d, (b) => b.toString(16).padStart(2, "0")).join("");
+}
+
+// What the visit has just loaded is taken from the browser's cache, so no
+// file comes twice; where that copy is not this build's (an older visit's),
+// it is fetched afresh. Nothing is kept that is not the build's own.
+async function keep(cache, file) {
+  const url = new URL(file, scope);
+  for (const mode of ["force-cache", "reload"]) {
+    const answer = await fetch(new Request(url, {cache: mode}));
+    if (!answer.ok) throw new Error(file + ": " + answer.status);
+    if (await hex(await answer.clone().arrayBuffer()) === DIGESTS[file]) {
+      await cache.put(url, answer);
+      return;
+    }
+  }
+  throw new Error(file + " on the server is not build " + BUILD + "'s");
+}
+
 self.addEventListener("install", (event) => {
-  // Asked of the server again, so a new build's worker never keeps an old
-  // build's file; what the visit has just loaded costs only a 304.
   event.waitUntil(caches.open(CACHE).then((cache) =>
-      cache.addAll(FILES.map((f) => new Request(new URL(f, scope), {cache: "no-cache"}))))
-      .then(() => self.skipWaiting()));
+      Promise.all(FILES.map((f) => keep(cache, f)))).then(() => self.skipWaiting()));
 });
 
 self.addEventListener("activate", (event) => {

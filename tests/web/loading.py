@@ -3,7 +3,10 @@ message and Retry when a file does not come (Retry after the block is lifted
 plays), the title music after the first frame as a file of its own that
 joins where its timer has it, and a second visit without the network."""
 import os
+import re
 import shutil
+import subprocess
+import sys
 import tempfile
 import time
 
@@ -179,13 +182,18 @@ def check_offline_and_new_build():
             print("first visit: kept %r" % (kept(browser),))
             # A new build on the server: its worker takes over and the old
             # build's files go.
-            new = "0123456789abcdef"
-            for name in ("sw.js", "index.html"):
-                path = os.path.join(folder, name)
-                with open(path, encoding="utf-8") as f:
-                    text = f.read()
-                with open(path, "w", encoding="utf-8") as f:
-                    f.write(text.replace(old, new))
+            source = tempfile.mkdtemp(prefix="vindle-source-")
+            for name in ("index.html", "sw.js"):
+                shutil.copy(os.path.join(page.SOURCE, "apps", "web", name), source)
+            with open(os.path.join(source, "index.html"), "a", encoding="utf-8") as f:
+                f.write("<!-- another build -->\n")
+            subprocess.run([sys.executable, os.path.join(page.SOURCE, "tools", "web", "stamp_page.py"),
+                            source, folder], check=True)
+            shutil.rmtree(source)
+            with open(os.path.join(folder, "sw.js"), encoding="utf-8") as f:
+                new = re.search(r'const BUILD = "([0-9a-f]+)";', f.read()).group(1)
+            if new == old:
+                fail("the new build has the old one's id")
             browser.driver.refresh()
             browser.wait_title()
             browser.wait_until(lambda: kept(browser)[0] == ["vindle4-" + new], 30,

@@ -10,6 +10,7 @@ SOURCE_DIR is apps/web (index.html and sw.js as written); PAGE_DIR the
 built page (vindle4.js, vindle4.wasm, the icons, the manifest, the music).
 """
 import hashlib
+import json
 import os
 import sys
 
@@ -18,6 +19,7 @@ KEPT = ["vindle4.js", "vindle4.wasm", "sunfun.flac", "icon.png", "icon-192.png",
         "manifest.webmanifest"]
 UNBUILT_PAGE = '<meta name="vindle-build" content="unbuilt" data-wasm-bytes="0">'
 UNBUILT_WORKER = 'const BUILD = "unbuilt";'
+UNBUILT_DIGESTS = "const DIGESTS = {};"
 
 
 def write_if_changed(path, text):
@@ -41,7 +43,8 @@ def main():
         index = f.read()
     with open(os.path.join(source, "sw.js"), encoding="utf-8") as f:
         worker = f.read()
-    for text, mark, name in ((index, UNBUILT_PAGE, "index.html"), (worker, UNBUILT_WORKER, "sw.js")):
+    for text, mark, name in ((index, UNBUILT_PAGE, "index.html"), (worker, UNBUILT_WORKER, "sw.js"),
+                             (worker, UNBUILT_DIGESTS, "sw.js")):
         if text.count(mark) != 1:
             sys.exit("%s: needs the line %s once, for the build's id" % (name, mark))
     digest = hashlib.sha256()
@@ -54,10 +57,17 @@ def main():
     digest.update(worker.encode())
     build = digest.hexdigest()[:16]
     wasm = os.path.getsize(os.path.join(page, "vindle4.wasm"))
-    write_if_changed(os.path.join(page, "index.html"), index.replace(
-        UNBUILT_PAGE, '<meta name="vindle-build" content="%s" data-wasm-bytes="%d">' % (build, wasm)))
-    write_if_changed(os.path.join(page, "sw.js"), worker.replace(
-        UNBUILT_WORKER, 'const BUILD = "%s";' % build))
+    index = index.replace(
+        UNBUILT_PAGE, '<meta name="vindle-build" content="%s" data-wasm-bytes="%d">' % (build, wasm))
+    write_if_changed(os.path.join(page, "index.html"), index)
+    # What the worker checks each file against; the page itself is "./".
+    digests = {"./": hashlib.sha256(index.encode()).hexdigest()}
+    for name in KEPT:
+        with open(os.path.join(page, name), "rb") as f:
+            digests[name] = hashlib.sha256(f.read()).hexdigest()
+    worker = worker.replace(UNBUILT_WORKER, 'const BUILD = "%s";' % build)
+    worker = worker.replace(UNBUILT_DIGESTS, "const DIGESTS = %s;" % json.dumps(digests, indent=1))
+    write_if_changed(os.path.join(page, "sw.js"), worker)
 
 
 if __name__ == "__main__":
