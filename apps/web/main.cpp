@@ -59,6 +59,7 @@ EM_JS(void, vindle_show_ended, (), {
 // the browser decodes at the music's own rate, so every sample comes back
 // as it was (the CRC-32 the build keeps beside the head says so); where the
 // browser cannot, the WAV itself. Module.vindleMusic tells a test how it went.
+// clang-format off
 EM_JS(void, vindle_music_fetch, (void* game, const char* name, void* samples, int rate, int channels, int bits, int bytes), {
     const file = UTF8ToString(name);
     const music = Module.vindleMusic = {state: "waiting", from: "", arrivedAt: 0, position: -1};
