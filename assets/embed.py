@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes one asset file as a C++ source holding its bytes.
 
-    embed.py [--pixels] INPUT OUTPUT.cpp SYMBOL
+    embed.py [--pixels | --head] INPUT OUTPUT.cpp SYMBOL
 
 The bytes become a const array in string-literal chunks (compilers read
 these far faster than brace lists of numbers), so they land in read-only,
@@ -15,6 +15,11 @@ palette as RGBA, then one index byte a pixel; or with no palette, RGBA a
 pixel. Reading that at start-up costs a table look-up a pixel, where
 inflating the PNG costs many times more. An 8-bit grey PNG (a glyph sheet)
 gets the palette of the 256 greys, so its index bytes are its coverage.
+
+With --head, INPUT is a WAV file and what is embedded is its head: the file
+cut off where its samples start, with their CRC-32 in a "vcrc" chunk before
+the data chunk (engine/audio/Wav.h, decodeWavHead). The page's music comes
+so, its samples loaded as a file of their own after the first frame.
 """
 import os
 import struct
@@ -181,13 +186,37 @@ def picture_pixels(data):
     )
 
 
+def wav_head(data):
+    """A WAV file's chunks before its samples, their CRC-32 and the data
+    chunk's header, which still says how long they are."""
+    if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
+        raise ValueError("not a WAV file")
+    pos, kept = 12, bytearray()
+    while pos + 8 <= len(data):
+        kind = data[pos : pos + 4]
+        (size,) = struct.unpack("<I", data[pos + 4 : pos + 8])
+        if kind == b"data":
+            samples = data[pos + 8 : pos + 8 + size]
+            if len(samples) != size:
+                raise ValueError("the data chunk is cut short")
+            kept += b"vcrc" + struct.pack("<II", 4, zlib.crc32(samples))
+            kept += data[pos : pos + 8]
+            # The RIFF size counts the samples that are left out.
+            riff = 4 + len(kept) + size + (size & 1)
+            return b"RIFF" + struct.pack("<I", riff) + b"WAVE" + bytes(kept)
+        kept += data[pos : pos + 8 + size + (size & 1)]
+        pos += 8 + size + (size & 1)
+    raise ValueError("no data chunk")
+
+
 def main():
     args = sys.argv[1:]
     pixels = args[:1] == ["--pixels"]
-    if pixels:
+    head = args[:1] == ["--head"]
+    if pixels or head:
         args = args[1:]
     if len(args) != 3:
-        sys.exit("usage: embed.py [--pixels] INPUT OUTPUT.cpp SYMBOL")
+        sys.exit("usage: embed.py [--pixels | --head] INPUT OUTPUT.cpp SYMBOL")
     src, out, symbol = args
     with open(src, "rb") as f:
         data = f.read()
@@ -195,6 +224,11 @@ def main():
         try:
             data = picture_pixels(data)
         except BadPicture as e:
+            sys.exit("%s: %s" % (src, e))
+    if head:
+        try:
+            data = wav_head(data)
+        except ValueError as e:
             sys.exit("%s: %s" % (src, e))
     table = escaped_table()
     lines = [

@@ -10,6 +10,7 @@
 #include "game/state/SaveTurn.h"
 #include "engine/platform/StandardStreams.h"
 #include "apps/web/CrashCue.h"
+#include "engine/audio/Wav.h"
 
 #include <emscripten.h>
 
@@ -52,6 +53,96 @@ EM_JS(void, vindle_show_ended, (), {
     if (hint) hint.hidden = true;
     const button = document.getElementById("again");
     if (button) button.focus();
+});
+// clang-format on
+
+// The music comes after the first frame, as a file of its own: FLAC, which
+// the browser decodes at the music's own rate, so every sample comes back
+// as it was (the CRC-32 the build keeps beside the head says so); where the
+// browser cannot, the WAV itself. Module.vindleMusic tells a test how it went.
+// clang-format off
+EM_JS(void, vindle_music_fetch, (void* game, const char* name, void* samples, int rate, int channels, int bits, int bytes), {
+    const file = UTF8ToString(name);
+    const music = Module.vindleMusic = {state: "waiting", from: "", arrivedAt: 0, position: -1};
+    const frames = bytes / (channels * bits / 8);
+    function give(ptrSize, kind) {
+        const ok = _vindle_music_arrived(game, samples, ptrSize[0], ptrSize[1], kind === "wav" ? 1 : 0);
+        _free(ptrSize[0]);
+        if (ok < 0) return false;
+        music.state = "arrived";
+        music.from = kind;
+        music.arrivedAt = performance.now();
+        music.position = ok;
+        document.dispatchEvent(new Event("vindle-music"));
+        return true;
+    }
+    function fetched(url) {
+        return fetch(url).then(function(r) {
+            if (!r.ok) throw new Error(url + ": " + r.status + " " + r.statusText);
+            return r.arrayBuffer();
+        });
+    }
+    function decoded(data) {
+        const Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+        if (!Offline) throw new Error("no OfflineAudioContext");
+        const context = new Offline(channels, frames, rate);
+        return context.decodeAudioData(data).then(function(audio) {
+            if (audio.sampleRate !== rate || audio.numberOfChannels !== channels || audio.length !== frames)
+                throw new Error("decoded as " + audio.numberOfChannels + " x " + audio.length + " at " + audio.sampleRate + " Hz");
+            const at = _malloc(bytes);
+            const planes = [];
+            for (let c = 0; c < channels; c++) planes.push(audio.getChannelData(c));
+            let o = at;
+            for (let i = 0; i < frames; i++) {
+                for (let c = 0; c < channels; c++) {
+                    const x = planes[c][i];
+                    if (bits === 8) {
+                        HEAPU8[o++] = Math.max(0, Math.min(255, Math.round(x * 128) + 128));
+                    } else {
+                        const v = Math.max(-32768, Math.min(32767, Math.round(x * 32768)));
+                        HEAPU8[o++] = v & 255;
+                        HEAPU8[o++] = (v >> 8) & 255;
+                    }
+                }
+            }
+            return [at, bytes];
+        });
+    }
+    function copied(data) {
+        const at = _malloc(data.byteLength);
+        HEAPU8.set(new Uint8Array(data), at);
+        return [at, data.byteLength];
+    }
+    function wav(why) {
+        console.warn("the music as FLAC did not come whole (" + why + "); loading it as WAV");
+        music.state = "loading";
+        return fetched(file + ".wav").then(function(data) {
+            if (!give(copied(data), "wav")) throw new Error(file + ".wav is not the music built for");
+        });
+    }
+    function load() {
+        music.state = "loading";
+        fetched(file + ".flac").then(decoded).then(function(got) {
+            if (!give(got, "flac")) return wav("its samples differ from the WAV's");
+        }, function(e) {
+            return wav(e && e.message ? e.message : e);
+        }).catch(function(e) {
+            music.state = "failed";
+            console.warn("the music could not be loaded; the game plays without it:", e);
+            document.dispatchEvent(new Event("vindle-music"));
+        });
+    }
+    // After the first frame: the screen does not wait for the music.
+    if (performance.getEntriesByName("vindle-first-frame").length) {
+        load();
+        return;
+    }
+    const seen = new PerformanceObserver(function(list) {
+        if (!list.getEntriesByName("vindle-first-frame").length) return;
+        seen.disconnect();
+        load();
+    });
+    seen.observe({type: "mark", buffered: true});
 });
 // clang-format on
 
@@ -118,6 +209,15 @@ void keepFailed(void* user) {
     auto* game = static_cast<WebGame*>(user);
     game->app.showMessage("The high-score table could not be kept in this browser's storage.\n"
                           "It stays in the game until the page is closed.");
+}
+
+// A sound's buffer in the bank, by the sound's name.
+audio::SoundBuffer* bufferNamed(WebGame& game, const std::string& name) {
+    if (!game.form) return nullptr;
+    audio::AudioDevice& device = game.form->Sounds.device();
+    for (int n = 0; n < device.bufferCount(); ++n)
+        if (device.buffer(n).name() == name) return &device.buffer(n);
+    return nullptr;
 }
 
 // A save waiting for the table's folder, which the page's other tabs share.
@@ -187,6 +287,15 @@ void start(void* user, int storageFailed) {
                 vindle_show_ended();
             },
             askedFit());
+        for (const sound::AwaitedSamples& a : game->form->Sounds.awaited()) {
+            const audio::Sound* s = nullptr;
+            for (const audio::Sound& each : game->form->Sounds.library().sounds())
+                if (each.name == a.name) s = &each;
+            if (!s) continue;
+            vindle_music_fetch(game, a.name.c_str(), a.samples.get(), s->format.sampleRate,
+                               s->format.channels, s->format.bitsPerSample,
+                               int(a.samples->size()));
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vindle4: %s\n", e.what());
         vindle_show_hint((std::string("The game could not start: ") + e.what()).c_str());
@@ -194,6 +303,33 @@ void start(void* user, int storageFailed) {
 }
 
 } // namespace
+
+extern "C" {
+// The awaited samples have come: as samples, or as the whole WAV file. Returns
+// where the music stands (in its own frames) when they join it, or -1 when
+// they are not the music the build was made with.
+EMSCRIPTEN_KEEPALIVE int vindle_music_arrived(void* user, audio::SampleBytes* samples,
+                                              const std::uint8_t* bytes, int size, int isWav) {
+    auto* game = static_cast<WebGame*>(user);
+    std::span<const std::uint8_t> got(bytes, std::size_t(size));
+    try {
+        audio::Sound whole;
+        if (isWav) {
+            whole = audio::decodeWav("music", got, 0, 0, audio::Samples::InPlace);
+            got = {whole.data->data(), whole.data->size()};
+        }
+        if (!samples->arrive(got)) return -1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vindle4: the music: %s\n", e.what());
+        return -1;
+    }
+    if (game->form)
+        for (const sound::AwaitedSamples& a : game->form->Sounds.awaited())
+            if (a.samples.get() == samples)
+                if (audio::SoundBuffer* b = bufferNamed(*game, a.name)) return int(b->position());
+    return 0;
+}
+}
 
 int main() {
     // As on the desktop: Emscripten's files give the page its three streams,

@@ -22,6 +22,18 @@ class SampleBytes {
     static std::shared_ptr<const SampleBytes> inPlace(std::span<const std::uint8_t> lasting) {
         return std::shared_ptr<const SampleBytes>(new SampleBytes(lasting));
     }
+    // Samples that come after start-up (the page's music, a file of its own
+    // so the first frame need not wait for it): size bytes of silence until
+    // arrive() puts the real ones in the same place. A voice that plays them
+    // meanwhile moves on with the clock, so the music joins where it stands.
+    static std::shared_ptr<SampleBytes> awaited(std::size_t size, std::uint8_t silence,
+                                                std::uint32_t crc);
+    // Takes the samples if they are the awaited ones: the same length and
+    // CRC-32. Returns false, and keeps the silence, where they are not.
+    bool arrive(std::span<const std::uint8_t> samples);
+    // Still silence, waiting for arrive().
+    bool awaiting() const { return awaiting_; }
+    std::uint32_t awaitedCrc() const { return crc_; }
     const std::uint8_t* data() const { return bytes_; }
     std::size_t size() const { return size_; }
     // Read in place from bytes that live as long as the program.
@@ -36,7 +48,12 @@ class SampleBytes {
     std::vector<std::uint8_t> owned_;
     const std::uint8_t* bytes_;
     std::size_t size_;
+    bool awaiting_ = false;
+    std::uint32_t crc_ = 0;
 };
+
+// The CRC-32 of zlib and PNG, which the build writes beside awaited samples.
+std::uint32_t crc32(std::span<const std::uint8_t> bytes);
 
 using SampleData = std::shared_ptr<const SampleBytes>;
 

@@ -31,8 +31,18 @@ std::string tagText(const std::uint8_t* p) {
 
 } // namespace
 
-Sound decodeWav(std::string name, std::span<const std::uint8_t> wavBytes, int volume, int pan,
-                Samples samples) {
+namespace {
+
+struct Parsed {
+    PcmFormat format;
+    const std::uint8_t* data = nullptr;
+    std::size_t dataSize = 0;
+    std::optional<std::uint32_t> crc;
+};
+
+// A head is a WAV file cut off where its samples start: the data chunk
+// says how long they are, and a "vcrc" chunk before it holds their CRC-32.
+Parsed parseWav(const std::string& name, std::span<const std::uint8_t> wavBytes, bool head) {
     auto fail = [&name](const std::string& why) {
         return std::runtime_error("sound \"" + name + "\": " + why);
     };
@@ -49,6 +59,7 @@ Sound decodeWav(std::string name, std::span<const std::uint8_t> wavBytes, int vo
     const std::size_t end = riffEnd < wavBytes.size() ? riffEnd : wavBytes.size();
 
     std::optional<PcmFormat> format;
+    std::optional<std::uint32_t> crc;
     const std::uint8_t* data = nullptr;
     std::size_t dataSize = 0;
     std::size_t at = 12;
@@ -56,6 +67,11 @@ Sound decodeWav(std::string name, std::span<const std::uint8_t> wavBytes, int vo
         const std::uint8_t* chunk = base + at;
         const std::size_t size = read32(chunk + 4);
         const std::size_t body = at + 8;
+        if (head && tagIs(chunk, "data")) {
+            data = base + body;
+            dataSize = size;
+            break;
+        }
         if (size > end - body)
             throw fail("truncated WAV file: the \"" + tagText(chunk) + "\" chunk claims " +
                        std::to_string(size) + " bytes, " + std::to_string(end - body) + " remain");
@@ -78,6 +94,8 @@ Sound decodeWav(std::string name, std::span<const std::uint8_t> wavBytes, int vo
                 throw fail("bad WAV file: block align " + std::to_string(blockAlign) + " for " +
                            std::to_string(pcm.bytesPerFrame()) + "-byte frames");
             format = pcm;
+        } else if (tagIs(chunk, "vcrc") && size == 4) {
+            crc = read32(base + body);
         } else if (tagIs(chunk, "data") && !data) {
             data = base + body;
             dataSize = size;
@@ -87,17 +105,41 @@ Sound decodeWav(std::string name, std::span<const std::uint8_t> wavBytes, int vo
     }
     if (!format) throw fail("bad WAV file: no format chunk");
     if (!data) throw fail("bad WAV file: no data chunk");
+    if (head && !crc) throw fail("bad WAV head: no \"vcrc\" chunk");
+    return {*format, data, dataSize, crc};
+}
 
+Sound made(std::string name, PcmFormat format, int volume, int pan) {
     Sound sound;
     sound.name = std::move(name);
-    sound.format = *format;
+    sound.format = format;
     sound.volume = volume;
     sound.pan = pan;
-    sound.data =
-        samples == Samples::Copied
-            ? std::make_shared<const SampleBytes>(std::vector<std::uint8_t>(data, data + dataSize))
-            : SampleBytes::inPlace({data, std::size_t(dataSize)});
     return sound;
+}
+
+} // namespace
+
+Sound decodeWav(std::string name, std::span<const std::uint8_t> wavBytes, int volume, int pan,
+                Samples samples) {
+    const Parsed p = parseWav(name, wavBytes, false);
+    Sound sound = made(std::move(name), p.format, volume, pan);
+    sound.data = samples == Samples::Copied
+                     ? std::make_shared<const SampleBytes>(
+                           std::vector<std::uint8_t>(p.data, p.data + p.dataSize))
+                     : SampleBytes::inPlace({p.data, p.dataSize});
+    return sound;
+}
+
+AwaitedSound decodeWavHead(std::string name, std::span<const std::uint8_t> headBytes, int volume,
+                           int pan) {
+    const Parsed p = parseWav(name, headBytes, true);
+    // Silence: the middle of 8-bit samples, zero of 16-bit ones.
+    auto samples =
+        SampleBytes::awaited(p.dataSize, p.format.bitsPerSample == 8 ? 0x80 : 0x00, *p.crc);
+    Sound sound = made(std::move(name), p.format, volume, pan);
+    sound.data = samples;
+    return {std::move(sound), std::move(samples)};
 }
 
 } // namespace audio

@@ -17,4 +17,14 @@ enum class Samples { Copied, InPlace };
 Sound decodeWav(std::string name, std::span<const std::uint8_t> wavBytes, int volume, int pan,
                 Samples samples = Samples::Copied);
 
+// A sound whose samples come later: read from a WAV head (the file cut off
+// where its samples start, with their CRC-32 in a "vcrc" chunk), it plays
+// silence of the right length until samples->arrive() takes the real ones.
+struct AwaitedSound {
+    Sound sound;
+    std::shared_ptr<SampleBytes> samples;
+};
+AwaitedSound decodeWavHead(std::string name, std::span<const std::uint8_t> headBytes, int volume,
+                           int pan);
+
 } // namespace audio

@@ -5,7 +5,6 @@ Chromium through Debian's chromedriver with a fresh profile, and reads the
 canvas back as pixels.
 """
 import base64
-import functools
 import http.server
 import io
 import os
@@ -36,16 +35,16 @@ def fail(message):
     sys.exit(1)
 
 
-class _QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
+SOURCE = os.environ.get("VINDLE_SOURCE") or os.path.join(os.path.dirname(__file__), "..", "..")
+sys.path.insert(0, os.path.join(SOURCE, "tools", "web"))
+import serve  # noqa: E402  web.sh's own server: its types, gzip and caching
 
 
 class Server:
-    """The page folder on 127.0.0.1, on a free port."""
+    """The page folder on 127.0.0.1, on a free port, served as web.sh serves it."""
 
     def __init__(self, folder):
-        handler = functools.partial(_QuietHandler, directory=folder)
+        handler = serve.handler_for(folder, quiet=True)
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)

@@ -24,7 +24,7 @@ install_missing_packages() {
 # What the game needs to build and run.
 BUILD_PACKAGES="cmake g++ make pkg-config python3 libsdl2-dev libstb-dev"
 # What the browser version needs to build.
-WEB_PACKAGES="emscripten"
+WEB_PACKAGES="emscripten sox libsox-fmt-base"
 # And what the tests and benchmarks need besides, the browser's and the fuzz
 # targets' (clang with libFuzzer) included.
 TEST_PACKAGES="libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils sox clang libclang-rt-14-dev

@@ -24,19 +24,27 @@ const std::array<SoundInfo, 10>& soundTable() {
     return table;
 }
 
-audio::SoundLibrary makeSoundLibrary() {
+audio::SoundLibrary makeSoundLibrary(std::vector<AwaitedSamples>* awaited) {
     audio::SoundLibrary lib;
     for (const SoundInfo& s : soundTable()) {
         std::string file = std::string("sounds/") + s.name + ".wav";
         auto bytes = assets::find(file);
-        if (bytes.empty()) throw std::runtime_error("the sound " + file + " is not built in");
+        if (bytes.empty()) {
+            auto head = assets::find(std::string("sounds/") + s.name + ".head");
+            if (head.empty() || !awaited)
+                throw std::runtime_error("the sound " + file + " is not built in");
+            audio::AwaitedSound a = audio::decodeWavHead(s.name, head, s.volume, s.pan);
+            awaited->push_back({s.name, a.samples});
+            lib.add(std::move(a.sound));
+            continue;
+        }
         lib.add(audio::decodeWav(s.name, bytes, s.volume, s.pan, audio::Samples::InPlace));
     }
     return lib;
 }
 
 SoundBank::SoundBank(std::shared_ptr<audio::Backend> out)
-    : library_(makeSoundLibrary()), device_(std::move(out)) {}
+    : library_(makeSoundLibrary(&awaited_)), device_(std::move(out)) {}
 
 void SoundBank::open() {
     device_.onInitialize = [this] {

@@ -6,6 +6,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace sound {
 
@@ -32,8 +34,16 @@ enum class Sound : int {
 // Index 0 to 9 (Sound): the bank's order.
 const std::array<SoundInfo, 10>& soundTable();
 
-// Builds the bank from the WAV files built into the game.
-audio::SoundLibrary makeSoundLibrary();
+// A sound built in as its head only (the page's music): it plays silence
+// until its samples arrive, from a file of the same name beside the program.
+struct AwaitedSamples {
+    std::string name;
+    std::shared_ptr<audio::SampleBytes> samples;
+};
+
+// Builds the bank from the WAV files built into the game; a sound built in
+// as a head (sounds/NAME.head) goes into awaited, where given.
+audio::SoundLibrary makeSoundLibrary(std::vector<AwaitedSamples>* awaited = nullptr);
 
 class SoundBank {
   public:
@@ -56,10 +66,14 @@ class SoundBank {
     void playCopy(int k);
 
     audio::AudioDevice& device() { return device_; }
+    // The sounds still waiting for their samples after start-up.
+    const std::vector<AwaitedSamples>& awaited() const { return awaited_; }
+    const audio::SoundLibrary& library() const { return library_; }
     // The ten copies of the eating sound, one per food slot.
     std::array<audio::SoundBuffer, 10> SoundCopies;
 
   private:
+    std::vector<AwaitedSamples> awaited_;
     audio::SoundLibrary library_;
     audio::AudioDevice device_;
 };
