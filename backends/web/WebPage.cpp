@@ -20,7 +20,7 @@ enum class Pointer { Down = 0, Up = 1, Move = 2 };
 // The modifier bits of a key event as the page packs them.
 enum KeyFlag { Shift = 1, Ctrl = 2, Alt = 4, Meta = 8, CapsLock = 16 };
 
-class Page {
+class Page final : public HostWindow {
   public:
     Page(Application& app, Form& form, std::function<void()> onGesture, std::function<void()> onEnd,
          ScreenFit fit)
@@ -40,7 +40,7 @@ class Page {
     char codeText[kKeyTextBytes] = {};
 
   private:
-    void present();
+    void present() override;
     // After every event: show what changed, end if the form closed, else
     // sleep until the next timer.
     void settle();
@@ -221,7 +221,7 @@ void Page::open(const char* canvasId) {
         return Size{designW_, designH_};
     });
     // A handler that must be seen before it goes on shows the frame at once.
-    app_.presenter = [this] { present(); };
+    app_.setHost(this);
     opened_ = true;
     settle();
 }
@@ -236,7 +236,10 @@ bool Page::key(int flags) {
     e.alt = (flags & KeyFlag::Alt) != 0;
     e.meta = (flags & KeyFlag::Meta) != 0;
     e.capsLock = (flags & KeyFlag::CapsLock) != 0;
-    const Keystroke k = translateKey(e);
+    const Keystroke k = translateKey(e, [this](int vk) {
+        const Form* f = app_.mainForm();
+        return f && f->ownsShortcutKey(vk);
+    });
     if (onGesture_) onGesture_();
     if (k.vk != 0) app_.keyDown(k.vk, k.shift);
     if (!k.text.empty() && !app_.terminated()) app_.textInput(k.text);
@@ -335,7 +338,7 @@ void Page::settle() {
 void Page::end() {
     ended_ = true;
     if (app_.needsRedraw()) present();
-    app_.presenter = nullptr;
+    app_.setHost(nullptr);
     vindle_page_uninstall();
     if (onEnd_) onEnd_();
 }

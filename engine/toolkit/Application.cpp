@@ -153,6 +153,22 @@ void Application::activate() {
     if (form_) dispatch([&] { form_->onActivate(); });
 }
 
+void Application::padPlugged(PadId pad) {
+    if (form_ && !terminated_) dispatch([&] { form_->onPadPlugged(pad); });
+}
+
+void Application::padUnplugged(PadId pad) {
+    if (form_ && !terminated_) dispatch([&] { form_->onPadUnplugged(pad); });
+}
+
+void Application::padButton(PadId pad, PadButton button, bool down) {
+    if (form_ && !terminated_) dispatch([&] { form_->onPadButton(pad, button, down); });
+}
+
+void Application::padAxis(PadId pad, PadAxis axis, int value) {
+    if (form_ && !terminated_) dispatch([&] { form_->onPadAxis(pad, axis, value); });
+}
+
 void Application::padsChanged(int count) {
     if (form_ && !terminated_) dispatch([&] { form_->onPadsChanged(count); });
 }

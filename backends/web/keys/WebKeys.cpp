@@ -82,10 +82,6 @@ int virtualKey(std::string_view key, std::string_view code, char32_t c) {
     return 0;
 }
 
-bool isGameCommand(int k) {
-    return k >= vk::F1 && k <= vk::F6;
-}
-
 // Pressing a modifier is no shortcut, even while another is held.
 bool isModifier(int k) {
     return k == vk::Shift || k == vk::Control || k == vk::Menu;
@@ -93,13 +89,13 @@ bool isModifier(int k) {
 
 } // namespace
 
-Keystroke translateKey(const KeyEvent& e) {
+Keystroke translateKey(const KeyEvent& e, const std::function<bool(int vk)>& ownsShortcutKey) {
     Keystroke out;
     out.shift = ShiftState{e.shift, e.ctrl, e.alt, e.capsLock};
     const char32_t c = printableCharacter(e.key);
     const int k = virtualKey(e.key, e.code, c);
     const bool shortcut = e.ctrl || e.alt || e.meta;
-    out.vk = !shortcut || isGameCommand(k) || isModifier(k) ? k : 0;
+    out.vk = !shortcut || isModifier(k) || (ownsShortcutKey && ownsShortcutKey(k)) ? k : 0;
     // Alt alone may be AltGr, or the Option key, which type characters.
     if (c != 0 && !e.ctrl && !e.meta) out.text = e.key;
     out.keepFromBrowser = out.vk != 0 || !out.text.empty();
