@@ -127,6 +127,16 @@ void TMainForm::ImagehelpClick() {
 void TMainForm::ButtonhelpClick() {
     commands::ButtonhelpClick(game_);
 }
+// A pad plays as the keyboard does: each of its commands is the key's.
+void TMainForm::onPadButton(tk::PadId pad, tk::PadButton button, bool down) {
+    const int key = down ? PadKeys.buttonDown(pad, button) : PadKeys.buttonUp(pad, button);
+    if (key != 0) app().keyDown(key);
+}
+
+void TMainForm::onPadAxis(tk::PadId pad, tk::PadAxis axis, int value) {
+    if (const int key = PadKeys.axisMoved(pad, axis, value)) app().keyDown(key);
+}
+
 void TMainForm::PadsChanged(int count) {
     commands::PadsChanged(game_, count);
 }

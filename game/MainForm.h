@@ -13,6 +13,8 @@
 #include "game/highscores/HighScoreTable.h"
 #include "game/state/World.h"
 #include "game/state/SaveTurn.h"
+#include "game/controls/KeyTable.h"
+#include "game/controls/PadScheme.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -41,6 +43,12 @@ class TMainForm : public tk::Form,
     void onResize() override { FormResize(); }
     void onKeyDown(int key, tk::ShiftState shift) override { FormKeyDown(key, shift); }
     void onPadsChanged(int count) override { PadsChanged(count); }
+    // ---- the pads and the keys the game owns (controls/) ----
+    void onPadPlugged(tk::PadId pad) override { PadKeys.plugged(pad); }
+    void onPadUnplugged(tk::PadId pad) override { PadKeys.unplugged(pad); }
+    void onPadButton(tk::PadId pad, tk::PadButton button, bool down) override;
+    void onPadAxis(tk::PadId pad, tk::PadAxis axis, int value) override;
+    bool ownsShortcutKey(int vk) const override { return controls::ownedEvenWithModifiers(vk); }
     void FormCreate();
     void FormShow();
     void FormActivate();
@@ -121,6 +129,8 @@ class TMainForm : public tk::Form,
     game::SaveTurn ScoreTurn = game::saveAtOnce;
     screen::PictureSet Pictures;
     sound::SoundBank Sounds;
+    // Which pad steers which worm, and what its buttons give.
+    controls::PadKeys PadKeys;
 
   private:
     // What the rules are handed: everything above.

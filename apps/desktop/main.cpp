@@ -99,8 +99,7 @@ int main(int argc, char** argv) {
         std::filesystem::path scoreDir = cmd.dataDir.value_or(".");
         std::string noDataFolder;
         if (cmd.desktop && !cmd.dataDir) {
-            platform::DataFolder data = platform::makeDataFolder(std::getenv("XDG_DATA_HOME"),
-                                                                 std::getenv("HOME"), "vindle4");
+            platform::DataFolder data = platform::userDataFolder("vindle4");
             if (data) {
                 scoreDir = data.folder;
             } else {

@@ -120,12 +120,12 @@ bool onWayland() {
     return driver && SDL_strcmp(driver, "wayland") == 0;
 }
 
-class Window {
+class Window final : public HostWindow {
   public:
     Window(Application& app, Form& form, const WindowOptions& options)
         : app_(app), form_(form), windowed_(options.windowed), fit_(options.fit) {}
     ~Window() {
-        app_.presenter = nullptr;
+        app_.setHost(nullptr);
         for (SDL_Cursor* c : cursors_)
             if (c) SDL_FreeCursor(c);
         if (frame_) SDL_FreeSurface(frame_);
@@ -189,7 +189,7 @@ class Window {
         SDL_StartTextInput();
         // A handler that must be seen before it goes on (the high-score
         // list before its file is written) shows the frame at once.
-        app_.presenter = [this] { present(); };
+        app_.setHost(this);
         return true;
     }
 
@@ -300,7 +300,7 @@ class Window {
         }
     }
 
-    void present() {
+    void present() override {
         spokeToDisplay_ = true;
         SDL_Surface* target = SDL_GetWindowSurface(window_);
         // After a resize that call freed the surface the canvas may draw into
@@ -409,7 +409,7 @@ class Window {
             }
             break;
         default:
-            if (int vk = pads_ ? pads_->keyFor(e) : 0) app_.keyDown(vk);
+            if (pads_) pads_->deliver(e, app_);
             break;
         }
     }

@@ -7,6 +7,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -25,7 +26,7 @@ enum class Pointer { Down = 0, Up = 1, Move = 2 };
 // The modifier bits of a key event as the page packs them.
 enum KeyFlag { Shift = 1, Ctrl = 2, Alt = 4, Meta = 8, CapsLock = 16 };
 
-class Page {
+class Page final : public HostWindow {
   public:
     Page(Application& app, Form& form, std::function<void()> onGesture, std::function<void()> onEnd,
          ScreenFit fit)
@@ -51,7 +52,7 @@ class Page {
     char typedText[kTypedBytes] = {};
 
   private:
-    void present();
+    void present() override;
     // After every event: show what changed, end if the form closed, else
     // sleep until the next timer.
     void settle();
@@ -76,6 +77,7 @@ class Page {
     Cursor shown_ = Cursor::Inherit;
     bool opened_ = false; // started: what changes is shown
     bool ended_ = false;
+    std::bitset<256> ownedAtEnd_;
     // The field as last told to the page.
     Rect fieldShown_;
     std::string fieldText_;
@@ -266,7 +268,7 @@ void Page::open(const char* canvasId) {
         return Size{designW_, designH_};
     });
     // A handler that must be seen before it goes on shows the frame at once.
-    app_.presenter = [this] { present(); };
+    app_.setHost(this);
     opened_ = true;
     settle();
 }
@@ -280,7 +282,11 @@ bool Page::key(int flags) {
     e.alt = (flags & KeyFlag::Alt) != 0;
     e.meta = (flags & KeyFlag::Meta) != 0;
     e.capsLock = (flags & KeyFlag::CapsLock) != 0;
-    const Keystroke k = translateKey(e);
+    const Keystroke k = translateKey(e, [this](int vk) {
+        if (ended_) return vk >= 0 && vk < 256 && ownedAtEnd_[static_cast<std::size_t>(vk)];
+        const Form* f = app_.mainForm();
+        return f && f->ownsShortcutKey(vk);
+    });
     // Ended, the page still keeps the game's keys from the browser: they
     // were the game's a moment ago (the page's own script plays again on
     // F1 to F4).
@@ -450,9 +456,12 @@ void Page::settle() {
 }
 
 void Page::end() {
+    // What the form owned, asked before it goes: the page keeps those keys.
+    if (const Form* f = app_.mainForm())
+        for (int vk = 0; vk < 256; ++vk) ownedAtEnd_[static_cast<std::size_t>(vk)] = f->ownsShortcutKey(vk);
     ended_ = true;
     if (app_.needsRedraw()) present();
-    app_.presenter = nullptr;
+    app_.setHost(nullptr);
     vindle_page_uninstall();
     if (onEnd_) onEnd_();
 }

@@ -1,6 +1,10 @@
 #pragma once
-// What a sound output offers the audio device: voices, each one sound with a
-// play position of its own. All calls come from the game thread.
+// The seam of sound output: what a sound output offers the audio device:
+// voices, each one sound with a play position of its own. All calls come from
+// the game thread. A backend for a platform's sound device derives from
+// MixingBackend, which implements all of this with our mixer, and only moves
+// the mixed 44100 Hz 16-bit stereo frames to the device as it asks for them;
+// where no device opens, the game runs on a SilentBackend.
 #include "engine/audio/Sound.h"
 
 #include <cstdint>

@@ -1,27 +1,19 @@
-// The folder where a desktop keeps a program's own files, after the XDG base
-// directories: $XDG_DATA_HOME/<name>, or ~/.local/share/<name> when that is
-// not set. Started from the menu, the game keeps its table there.
+// The seam of the user's data folder: where a program started from the
+// desktop's menu keeps its own files (the game its high-score table).
+//
+// A backend implements userDataFolder: it finds the folder its system sets
+// aside for the user's program data (XDG's data home on Linux, the roaming
+// application data folder on Windows), makes <name> in it and every missing
+// folder above it, the new ones for the user alone, and gives the path; or,
+// where it cannot, says why in a player's words. Folders already there keep
+// their permissions; a file in the way is an error, not something to remove.
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 namespace platform {
-
-// $XDG_DATA_HOME when it is set to an absolute path (a relative one is to be
-// ignored), otherwise $HOME/.local/share. Nothing when neither can be had:
-// no usable XDG_DATA_HOME and no absolute HOME. A null pointer is an unset
-// variable.
-std::optional<std::filesystem::path> dataHome(const char* xdgDataHome, const char* home);
-
-// Makes folder and every missing folder above it, each new one with mode 0700
-// (only the owner may look in); folders that are there already keep their
-// modes. Whatever stands in the way and is not a folder (a link to one is
-// fine) fails with ENOTDIR.
-std::error_code makeFolders(const std::filesystem::path& folder);
 
 struct DataFolder {
     std::filesystem::path folder; // made and ready; empty when error is set
@@ -29,7 +21,7 @@ struct DataFolder {
     explicit operator bool() const { return error.empty(); }
 };
 
-// The program's own folder under dataHome, made if missing.
-DataFolder makeDataFolder(const char* xdgDataHome, const char* home, std::string_view name);
+// The program's own folder among the user's data, made if missing.
+DataFolder userDataFolder(std::string_view name);
 
 } // namespace platform

@@ -2,6 +2,8 @@
 // read, a write that reaches the disk, keeping a file under a second name, an
 // atomic replace and flushing a folder. Failures come back as the system's
 // error codes; what they mean to the player is the caller's business.
+// The seam of files: a backend implements every function here with its
+// system's calls, keeping each promise written beside it.
 #pragma once
 
 #include <cstddef>

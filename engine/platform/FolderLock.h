@@ -1,5 +1,7 @@
 // One save at a time in a folder: two games that share a high-score folder take
-// turns, so neither writes over what the other has just saved.
+// turns, so neither writes over what the other has just saved. A backend
+// implements the constructor and destructor with its system's lock on the
+// folder (fd_ is its handle, -1 for none).
 #pragma once
 
 #include <filesystem>

@@ -1,4 +1,5 @@
-// What a program may tell its system about its own memory.
+// What a program may tell its system about its own memory. A backend
+// implements letGoOfPages, or does nothing where its system cannot.
 #pragma once
 
 #include <cstddef>

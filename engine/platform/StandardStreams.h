@@ -1,4 +1,6 @@
-// The three standard streams, made safe before the game opens anything.
+// The three standard streams, made safe before the game opens anything. A
+// backend implements makeStandardStreams; a system whose program may start
+// without them does what the comment below says with its own null device.
 #pragma once
 
 namespace platform {

@@ -2,6 +2,7 @@
 
 #include "engine/toolkit/Form.h"
 #include "engine/toolkit/Timer.h"
+#include "engine/platform/TellUser.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -153,6 +154,22 @@ void Application::activate() {
     if (form_) dispatch([&] { form_->onActivate(); });
 }
 
+void Application::padPlugged(PadId pad) {
+    if (form_ && !terminated_) dispatch([&] { form_->onPadPlugged(pad); });
+}
+
+void Application::padUnplugged(PadId pad) {
+    if (form_ && !terminated_) dispatch([&] { form_->onPadUnplugged(pad); });
+}
+
+void Application::padButton(PadId pad, PadButton button, bool down) {
+    if (form_ && !terminated_) dispatch([&] { form_->onPadButton(pad, button, down); });
+}
+
+void Application::padAxis(PadId pad, PadAxis axis, int value) {
+    if (form_ && !terminated_) dispatch([&] { form_->onPadAxis(pad, axis, value); });
+}
+
 void Application::padsChanged(int count) {
     if (form_ && !terminated_) dispatch([&] { form_->onPadsChanged(count); });
 }
@@ -213,10 +230,12 @@ void Application::advance(std::int64_t ms) {
 // ---- message box ---------------------------------------------------------
 
 void Application::showMessage(std::string text) {
+    // The platform's own channel hears it too: standard error on the desktop.
+    const std::string_view said(text.c_str()); // up to a stray NUL, as printed
     if (programName.empty())
-        std::fprintf(stderr, "%s\n", text.c_str());
+        platform::tellUser(said);
     else
-        std::fprintf(stderr, "%s: %s\n", programName.c_str(), text.c_str());
+        platform::tellUser(programName + ": " + std::string(said));
     messageBox_.add(std::move(text));
 }
 

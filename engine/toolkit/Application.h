@@ -3,6 +3,7 @@
 #include "engine/toolkit/Clock.h"
 #include "engine/toolkit/Control.h"
 #include "engine/toolkit/Font.h"
+#include "engine/toolkit/HostWindow.h"
 #include "engine/toolkit/Keys.h"
 #include "engine/toolkit/MessageBox.h"
 
@@ -17,15 +18,11 @@ namespace tk {
 class Form;
 class Timer;
 
-// A window's client area, in form pixels.
-struct Size {
-    int width = 0, height = 0;
-};
-
 // One thread, one event at a time: input first, then due timers in the
 // order of their deadlines. Every handler runs to its end; an exception
 // that escapes one is shown in the message box and the game goes on.
-class Application {
+// The window backend sees it as WindowEvents (engine/toolkit/HostWindow.h).
+class Application final : public WindowEvents {
   public:
     Application(Clock& clock, FontLibrary& fonts);
     ~Application();
@@ -43,22 +40,27 @@ class Application {
     // size, activate, in this order, each as one event (the next still runs
     // when one fails). showWindow runs between create and show: the backend
     // makes its window visible there and gives its size.
-    void start(const std::function<Size()>& showWindow);
+    void start(const std::function<Size()>& showWindow) override;
     // The same for a window whose size is known beforehand.
     void start(int width, int height);
 
     // Input, in form coordinates.
-    void keyDown(int vk, ShiftState shift = {});
-    void textInput(std::string_view text);
-    void mouseDown(int x, int y);
-    void mouseUp(int x, int y);
+    void keyDown(int vk, ShiftState shift = {}) override;
+    void textInput(std::string_view text) override;
+    void mouseDown(int x, int y) override;
+    void mouseUp(int x, int y) override;
     void click(int x, int y); // press and release at one place
-    void resize(int w, int h);
-    void activate();
-    void closeRequested();
+    void resize(int w, int h) override;
+    void activate() override;
+    void closeRequested() override;
+    // A pad's events go to the form, which gives them their meaning.
+    void padPlugged(PadId pad) override;
+    void padUnplugged(PadId pad) override;
+    void padButton(PadId pad, PadButton button, bool down) override;
+    void padAxis(PadId pad, PadAxis axis, int value) override;
     // How many gamepads are plugged in, whenever that changes.
-    void padsChanged(int count);
-    Cursor cursorAt(int x, int y) const;
+    void padsChanged(int count) override;
+    Cursor cursorAt(int x, int y) const override;
     // The topmost visible control under a point of the form.
     Control* controlAt(int x, int y) const;
 
@@ -66,9 +68,9 @@ class Application {
     void addTimer(Timer* t);
     void removeTimer(Timer* t);
     // The earliest deadline of an enabled timer, if any.
-    std::optional<std::int64_t> nextDeadline() const;
+    std::optional<std::int64_t> nextDeadline() const override;
     // Fires every timer whose deadline has come, one event at a time.
-    void fireDueTimers();
+    void fireDueTimers() override;
     // With a manual clock: moves time on by ms, firing each timer at its
     // own deadline in order, exactly as the real loop would.
     void advance(std::int64_t ms);
@@ -85,7 +87,7 @@ class Application {
     // Every message shown since start (for tests and the log).
     const std::vector<std::string>& messageLog() const { return messageBox_.log(); }
 
-    bool terminated() const { return terminated_; }
+    bool terminated() const override { return terminated_; }
     void terminate() { terminated_ = true; }
 
     // Paints the whole form (and the message box) into the canvas, which
@@ -93,14 +95,15 @@ class Application {
     void render(Canvas& canvas);
     // Paints only what changed since the last paint into a canvas that still
     // holds that paint; returns the rectangles painted.
-    const std::vector<Rect>& renderChanges(Canvas& canvas);
-    bool needsRedraw() const;
-    // Shows the form as it stands now, from inside a handler; the window
-    // backend sets how.
+    const std::vector<Rect>& renderChanges(Canvas& canvas) override;
+    bool needsRedraw() const override;
+    // Shows the form as it stands now, from inside a handler, through the
+    // window that hosts it; without one there is nothing to show it on.
     void presentNow() {
-        if (presenter) presenter();
+        if (host_) host_->present();
     }
-    std::function<void()> presenter;
+    // The window backend, while its window is up; nullptr after.
+    void setHost(HostWindow* host) { host_ = host; }
 
   private:
     void paintRegion(Canvas& canvas, const Rect& region);
@@ -113,6 +116,7 @@ class Application {
     MessageBox messageBox_;
     bool terminated_ = false;
     Control* pressed_ = nullptr;
+    HostWindow* host_ = nullptr;
 };
 
 } // namespace tk

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/toolkit/Control.h"
 #include "engine/toolkit/Keys.h"
+#include "engine/toolkit/Pads.h"
 
 namespace tk {
 
@@ -63,6 +64,15 @@ class Form : public Control {
     virtual void onClose() {}
     // The number of gamepads plugged in has changed (none at start).
     virtual void onPadsChanged(int /*count*/) {}
+    // A pad's device events; a form that plays with pads gives them meaning.
+    virtual void onPadPlugged(PadId /*pad*/) {}
+    virtual void onPadUnplugged(PadId /*pad*/) {}
+    virtual void onPadButton(PadId /*pad*/, PadButton /*button*/, bool /*down*/) {}
+    virtual void onPadAxis(PadId /*pad*/, PadAxis /*axis*/, int /*value*/) {}
+
+    // A key the form takes even with Ctrl, Alt or Meta held, where the host
+    // (the browser) would take it as its own shortcut.
+    virtual bool ownsShortcutKey(int /*vk*/) const { return false; }
 
     // Closing the form ends the application's loop.
     void close();

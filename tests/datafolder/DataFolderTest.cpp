@@ -1,12 +1,13 @@
 // The desktop's data folder: where it is for a given environment, and that it
 // is made the way the XDG base directories ask (new folders private, old ones
 // untouched), or a clear reason why it cannot be.
-#include "engine/platform/DataFolder.h"
+#include "backends/posix/XdgDataFolder.h"
 #include "tests/highscores/OrdinaryUser.h"
 #include "tests/highscores/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 
 #include <sys/stat.h>
@@ -132,6 +133,20 @@ TEST_F(DataFolderMade, AFolderTheUserMayNotWriteInIsReported) {
                   "cannot make the folder " + (xdg / "vindle4").string() + ": Permission denied");
     });
     EXPECT_FALSE(fs::exists(xdg));
+}
+
+TEST_F(DataFolderMade, TheSeamReadsTheEnvironmentAsTheDesktopSetsIt) {
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const std::string keptXdg = oldXdg ? oldXdg : "";
+    ::setenv("XDG_DATA_HOME", (dir / "share").c_str(), 1);
+    const platform::DataFolder data = platform::userDataFolder("vindle4");
+    if (oldXdg)
+        ::setenv("XDG_DATA_HOME", keptXdg.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    ASSERT_TRUE(data) << data.error;
+    EXPECT_EQ(data.folder, dir / "share" / "vindle4");
+    EXPECT_TRUE(fs::is_directory(dir / "share" / "vindle4"));
 }
 
 TEST(DataFolder, NoHomeAndNoXdgDataHomeIsReported) {

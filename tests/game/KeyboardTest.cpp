@@ -1,6 +1,7 @@
 // The player's keys: steering both worms in every state, the pause, and
 // the help panel with what it does to the keys while it has the focus.
 #include "tests/game/GameFixture.h"
+#include "game/controls/KeyTable.h"
 
 #include <functional>
 #include <set>
@@ -154,8 +155,8 @@ TEST(Keyboard, TheOppositeDirectionIsTakenAndSteersAtTheNextTick) {
 TEST(Keyboard, AKeyOutsideTheTableChangesNothingAndIsSilent) {
     // Every other code of a byte, and codes that match a key of the table
     // only in their low byte.
-    const std::set<int> table = {27, 117, 112, 113, 114, 115, 116, 37,
-                                 38, 39,  40,  90,  83,  67,  88,  80};
+    std::set<int> table;
+    for (const controls::KeyBinding& k : controls::kKeyTable) table.insert(k.key);
     std::vector<int> keys;
     for (int key = 0; key < 256; ++key)
         if (!table.count(key)) keys.push_back(key);

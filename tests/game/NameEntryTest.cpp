@@ -136,7 +136,7 @@ TEST(NameEntry, EnterTakesTheNameAsTypedEntersSavesAndClosesTheEntry) {
     // The new list must be on the screen before the file is written.
     std::vector<std::string> shownWhilePresented;
     bool fileThereWhilePresented = true;
-    g.app.presenter = [&] {
+    g.onPresent = [&] {
         shownWhilePresented = f.HighList->items();
         fileThereWhilePresented = fs::exists(scoreFile(g));
     };

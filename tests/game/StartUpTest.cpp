@@ -91,7 +91,7 @@ TEST(StartUp, TheGameScreenIsCentredAlsoInASmallWindow) {
 }
 
 TEST(StartUp, EscapeAndF6CloseTheWindow) {
-    for (int key : {27, 117}) {
+    for (int key : {tk::vk::Escape, tk::vk::F6}) {
         Game g;
         g.key(key);
         EXPECT_TRUE(g.app.terminated()) << key;

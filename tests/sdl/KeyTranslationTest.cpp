@@ -2,6 +2,7 @@
 // shift state that the game's key handler compares, whatever Shift, Caps
 // Lock, Num Lock or the keyboard layout say.
 #include "backends/sdl/SdlKeys.h"
+#include "game/controls/KeyTable.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,13 @@ const Key kPadArrows[] = {
 // With Num Lock on the same keys are the pad's digits 4, 8, 6 and 2.
 const int kPadDigits[] = {100, 104, 102, 98};
 
-const std::set<int> kKeyTable{27, 117, 112, 113, 114, 115, 116, 37, 38, 39, 40, 90, 83, 67, 88, 80};
+// The keys of the game's one table.
+std::set<int> keyTable() {
+    std::set<int> keys;
+    for (const controls::KeyBinding& k : controls::kKeyTable) keys.insert(k.key);
+    return keys;
+}
+const std::set<int> kKeyTable = keyTable();
 
 struct Mods {
     const char* name;

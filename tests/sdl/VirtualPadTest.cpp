@@ -48,11 +48,10 @@ class VirtualPad : public testing::Test {
         SDL_Quit();
     }
 
-    // What the window's loop does with the queue: each pad event's key to the game.
+    // What the window's loop does with the queue: each pad event to the game.
     void pump() {
         SDL_Event e;
-        while (SDL_PollEvent(&e))
-            if (int vk = pads->keyFor(e)) game.app.keyDown(vk);
+        while (SDL_PollEvent(&e)) pads->deliver(e, game.app);
     }
     SDL_Joystick* plug() {
         const int index = attachPad();

@@ -1,6 +1,7 @@
 // Random play: keys, clicks, typed names and time in random order, for a
 // million events over many seeds, checking after every event that the game
 // is still whole. Run it under the sanitizer build to catch memory faults.
+#include "game/controls/KeyTable.h"
 #include "game/highscores/HighScoreFile.h"
 #include "tests/support/HeadlessGame.h"
 
@@ -26,11 +27,8 @@ constexpr int kSeedsPerGroup = 5;
 constexpr int kGroups = 10;
 
 using namespace tk::vk;
-// The keys the game answers to: quit, the four games, help, the arrows,
-// player 2's letters and the pause.
-const int kGameKeys[] = {Escape,      F6,          F1,          F2,         F3,   F4,
-                         F5,          Left,        Up,          Right,      Down, letter('Z'),
-                         letter('S'), letter('C'), letter('X'), letter('P')};
+// The keys the game answers to: those of its one key table.
+constexpr const auto& kGameKeys = controls::kKeyTable;
 
 std::string invariantFault(testing_game::Game& g) {
     TMainForm& f = g.form;
@@ -77,7 +75,7 @@ std::string randomEvent(testing_game::Game& g, std::mt19937& rnd) {
         return "advance " + std::to_string(ms);
     }
     if (kind < 62) {
-        int key = kGameKeys[pick(int(std::size(kGameKeys)))];
+        int key = kGameKeys[pick(int(std::size(kGameKeys)))].key;
         // Quitting ends the run of this seed: keep it rare.
         if ((key == Escape || key == F6) && pick(50) != 0) key = Left + pick(4);
         g.key(key, shift);

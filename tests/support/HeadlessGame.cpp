@@ -51,6 +51,7 @@ Game::Game(std::int64_t startMs, int windowW, int windowH, bool startUp, Output 
     app.title = "Vindle 4";
     app.programName = "vindle4";
     app.setMainForm(&form);
+    app.setHost(this);
     if (startUp) start(windowW, windowH);
 }
 
@@ -67,6 +68,11 @@ void Game::type(const std::string& text) {
 
 void Game::clickScreen(int x, int y) {
     app.click(form.Panelspel->left() + x, form.Panelspel->top() + y);
+}
+
+void Game::present() {
+    app.renderChanges(canvas);
+    if (onPresent) onPresent();
 }
 
 std::uint32_t Game::screenPixel(int x, int y) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -47,9 +48,11 @@ class ScoreFolder {
 // record at all, for a benchmark that runs a tick a million times.
 enum class Output { Recorded, Silent };
 
-struct Game {
+// The headless window: frames out go to its canvas, input comes from the test.
+struct Game : tk::HostWindow {
     explicit Game(std::int64_t startMs = 1000, int windowW = 800, int windowH = 600,
                   bool startUp = true, Output output = Output::Recorded);
+    virtual ~Game() { app.setHost(nullptr); }
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
@@ -80,6 +83,11 @@ struct Game {
     void clearSounds();
 
     world::World& w() { return form.W; }
+
+    // The game asks for its frame to be shown now: it is drawn into the
+    // canvas, and the test may look at the game at that moment.
+    void present() override;
+    std::function<void()> onPresent;
 
     ScoreFolder folder;
     tk::ManualClock clock;

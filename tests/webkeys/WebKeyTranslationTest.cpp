@@ -3,6 +3,7 @@
 // whether the browser is kept from acting on it (scrolling, going back,
 // reloading), whatever the layout, Num Lock or the modifiers say.
 #include "backends/web/keys/WebKeys.h"
+#include "game/controls/KeyTable.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,12 @@
 
 using tk::web::KeyEvent;
 using tk::web::Keystroke;
-using tk::web::translateKey;
+
+// The page's translation with the keys the game owns, as the game's form
+// gives them.
+Keystroke translateKey(const KeyEvent& e) {
+    return tk::web::translateKey(e, controls::ownedEvenWithModifiers);
+}
 
 namespace {
 

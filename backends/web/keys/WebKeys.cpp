@@ -82,14 +82,11 @@ int virtualKey(std::string_view key, std::string_view code, char32_t c) {
     return 0;
 }
 
-bool isGameCommand(int k) {
-    return k >= vk::F1 && k <= vk::F6;
-}
-
-// The keys the game or its name field act on. Every other key still reaches
-// the game, which does nothing with it, and the browser's own action stays:
-// F11 for full screen, F12 for its tools, Tab to the page's buttons.
-bool isOwnedKey(int k) {
+// The keys the game or its name field act on, the form's own commands
+// among them. Every other key still reaches the game, which does nothing
+// with it, and the browser's own action stays: F11 for full screen, F12 for
+// its tools, Tab to the page's buttons.
+bool isOwnedKey(int k, const std::function<bool(int vk)>& ownsShortcutKey) {
     switch (k) {
     case vk::Escape:
     case vk::Return:
@@ -101,7 +98,7 @@ bool isOwnedKey(int k) {
     case vk::Down:
         return true;
     default:
-        return isGameCommand(k);
+        return k != 0 && ownsShortcutKey && ownsShortcutKey(k);
     }
 }
 
@@ -112,16 +109,16 @@ bool isModifier(int k) {
 
 } // namespace
 
-Keystroke translateKey(const KeyEvent& e) {
+Keystroke translateKey(const KeyEvent& e, const std::function<bool(int vk)>& ownsShortcutKey) {
     Keystroke out;
     out.shift = ShiftState{e.shift, e.ctrl, e.alt, e.capsLock};
     const char32_t c = printableCharacter(e.key);
     const int k = virtualKey(e.key, e.code, c);
     const bool shortcut = e.ctrl || e.alt || e.meta;
-    out.vk = !shortcut || isGameCommand(k) || isModifier(k) ? k : 0;
+    out.vk = !shortcut || isModifier(k) || (ownsShortcutKey && ownsShortcutKey(k)) ? k : 0;
     // Alt alone may be AltGr, or the Option key, which type characters.
     if (c != 0 && !e.ctrl && !e.meta) out.text = e.key;
-    out.keepFromBrowser = isOwnedKey(out.vk) || !out.text.empty();
+    out.keepFromBrowser = isOwnedKey(out.vk, ownsShortcutKey) || !out.text.empty();
     return out;
 }
 

@@ -4,6 +4,7 @@
 // run without a browser.
 #include "engine/toolkit/Keys.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,7 +30,8 @@ struct Keystroke {
 // letters are not Latin, the key's place names the letter, so S, Z, X and C
 // steer there too. The number pad follows Num Lock as the browser reports it.
 // Keys held with Ctrl, Alt or Meta are the browser's shortcuts and stay with
-// it, except F1 to F6, the game's own commands, which reach the game always.
-Keystroke translateKey(const KeyEvent& e);
+// it, except those ownsShortcutKey claims for the game (its own commands on
+// the function keys), which reach the game always.
+Keystroke translateKey(const KeyEvent& e, const std::function<bool(int vk)>& ownsShortcutKey);
 
 } // namespace tk::web

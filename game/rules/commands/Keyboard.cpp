@@ -1,9 +1,9 @@
-// The player's commands: the key table, steering both worms, the pause and
+// The player's commands: what the key table's keys do, steering both worms, the pause and
 // the help panel.
 #include "game/rules/board/Board.h"
 #include "game/rules/commands/Commands.h"
 #include "game/rules/cues/SoundBank.h"
-#include "engine/toolkit/Keys.h"
+#include "game/controls/KeyTable.h"
 
 using namespace world;
 
@@ -18,41 +18,63 @@ void Quit1Click(game::Context& g) {
 
 namespace {
 
-// The key table: each key the window answers and what it does. Letters come
-// as their key codes, so Shift and Caps Lock change nothing.
-struct KeyCommand {
-    int key;
-    void (*command)(game::Context&);
-};
-constexpr KeyCommand kKeyTable[] = {
-    {tk::vk::Escape, [](game::Context& g) { Quit1Click(g); }},
-    {tk::vk::F6, [](game::Context& g) { Quit1Click(g); }},
-    {tk::vk::F1, [](game::Context& g) { board::RedWorm1Click(g); }},
-    {tk::vk::F2, [](game::Context& g) { board::BlueWorm1Click(g); }},
-    {tk::vk::F3, [](game::Context& g) { board::FruitWorm1Click(g); }},
-    {tk::vk::F4, [](game::Context& g) { board::Twoplayer1Click(g); }},
-    {tk::vk::F5, [](game::Context& g) { ImagehelpClick(g); }},
-    {tk::vk::Left, [](game::Context& g) { TurnPlayer1(g, dirLeft); }},
-    {tk::vk::Up, [](game::Context& g) { TurnPlayer1(g, dirUp); }},
-    {tk::vk::Right, [](game::Context& g) { TurnPlayer1(g, dirRight); }},
-    {tk::vk::Down, [](game::Context& g) { TurnPlayer1(g, dirDown); }},
-    {tk::vk::letter('Z'), [](game::Context& g) { TurnPlayer2(g, dirLeft); }},
-    {tk::vk::letter('S'), [](game::Context& g) { TurnPlayer2(g, dirUp); }},
-    {tk::vk::letter('C'), [](game::Context& g) { TurnPlayer2(g, dirRight); }},
-    {tk::vk::letter('X'), [](game::Context& g) { TurnPlayer2(g, dirDown); }},
-    {tk::vk::letter('P'), [](game::Context& g) { TogglePause(g); }},
-};
+// What each command of the key table (game/controls/KeyTable.h) does.
+void run(game::Context& g, controls::Command c) {
+    using controls::Command;
+    switch (c) {
+    case Command::Quit:
+        Quit1Click(g);
+        break;
+    case Command::RedWorm:
+        board::RedWorm1Click(g);
+        break;
+    case Command::BlueWorm:
+        board::BlueWorm1Click(g);
+        break;
+    case Command::FruitWorm:
+        board::FruitWorm1Click(g);
+        break;
+    case Command::TwoPlayer:
+        board::Twoplayer1Click(g);
+        break;
+    case Command::Help:
+        ImagehelpClick(g);
+        break;
+    case Command::Left1:
+        TurnPlayer1(g, dirLeft);
+        break;
+    case Command::Up1:
+        TurnPlayer1(g, dirUp);
+        break;
+    case Command::Right1:
+        TurnPlayer1(g, dirRight);
+        break;
+    case Command::Down1:
+        TurnPlayer1(g, dirDown);
+        break;
+    case Command::Left2:
+        TurnPlayer2(g, dirLeft);
+        break;
+    case Command::Up2:
+        TurnPlayer2(g, dirUp);
+        break;
+    case Command::Right2:
+        TurnPlayer2(g, dirRight);
+        break;
+    case Command::Down2:
+        TurnPlayer2(g, dirDown);
+        break;
+    case Command::Pause:
+        TogglePause(g);
+        break;
+    }
+}
 
 } // namespace
 
 void FormKeyDown(game::Context& g, int key, tk::ShiftState) {
     // A key outside the table does nothing.
-    for (const KeyCommand& k : kKeyTable) {
-        if (k.key == key) {
-            k.command(g);
-            return;
-        }
-    }
+    if (const auto command = controls::commandFor(key)) run(g, *command);
 }
 
 void TurnPlayer1(game::Context& g, std::int32_t dir) {

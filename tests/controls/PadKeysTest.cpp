@@ -1,62 +1,62 @@
-// Pads as keys without a pad: the key of every button at every place, the
+// The game's pad scheme without a pad: the key of every button at every place, the
 // quit chord, the places pads take as they come and go, and the stick's turns.
 #include "engine/toolkit/Keys.h"
-#include "backends/sdl/SdlPads.h"
+#include "game/controls/PadScheme.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using tk::sdl::PadKeys;
-using tk::sdl::StickTurns;
+using controls::PadKeys;
+using controls::StickTurns;
+using tk::PadAxis;
+using tk::PadButton;
 namespace vk = tk::vk;
 
 namespace {
 
 struct ButtonCase {
     int place;
-    SDL_GameControllerButton button;
+    PadButton button;
     int key;
 };
 
 const ButtonCase kButtons[] = {
     // Every pad reaches the commands.
-    {0, SDL_CONTROLLER_BUTTON_A, vk::F1},
-    {0, SDL_CONTROLLER_BUTTON_B, vk::F2},
-    {0, SDL_CONTROLLER_BUTTON_X, vk::F3},
-    {0, SDL_CONTROLLER_BUTTON_Y, vk::F4},
-    {0, SDL_CONTROLLER_BUTTON_BACK, vk::F5},
-    {0, SDL_CONTROLLER_BUTTON_START, 'P'},
-    {0, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, vk::Return},
-    {0, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, vk::Return},
-    {1, SDL_CONTROLLER_BUTTON_A, vk::F1},
-    {1, SDL_CONTROLLER_BUTTON_START, 'P'},
-    {2, SDL_CONTROLLER_BUTTON_Y, vk::F4},
-    {2, SDL_CONTROLLER_BUTTON_BACK, vk::F5},
+    {0, PadButton::A, vk::F1},
+    {0, PadButton::B, vk::F2},
+    {0, PadButton::X, vk::F3},
+    {0, PadButton::Y, vk::F4},
+    {0, PadButton::Back, vk::F5},
+    {0, PadButton::Start, 'P'},
+    {0, PadButton::LeftShoulder, vk::Return},
+    {0, PadButton::RightShoulder, vk::Return},
+    {1, PadButton::A, vk::F1},
+    {1, PadButton::Start, 'P'},
+    {2, PadButton::Y, vk::F4},
+    {2, PadButton::Back, vk::F5},
     // The first pad's D-pad steers worm 1, the second's worm 2, a third none.
-    {0, SDL_CONTROLLER_BUTTON_DPAD_UP, vk::Up},
-    {0, SDL_CONTROLLER_BUTTON_DPAD_DOWN, vk::Down},
-    {0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, vk::Left},
-    {0, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, vk::Right},
-    {1, SDL_CONTROLLER_BUTTON_DPAD_UP, 'S'},
-    {1, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 'X'},
-    {1, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 'Z'},
-    {1, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 'C'},
-    {2, SDL_CONTROLLER_BUTTON_DPAD_UP, 0},
+    {0, PadButton::DpadUp, vk::Up},
+    {0, PadButton::DpadDown, vk::Down},
+    {0, PadButton::DpadLeft, vk::Left},
+    {0, PadButton::DpadRight, vk::Right},
+    {1, PadButton::DpadUp, 'S'},
+    {1, PadButton::DpadDown, 'X'},
+    {1, PadButton::DpadLeft, 'Z'},
+    {1, PadButton::DpadRight, 'C'},
+    {2, PadButton::DpadUp, 0},
     // Buttons no command has: nothing, never a stray quit.
-    {0, SDL_CONTROLLER_BUTTON_GUIDE, 0},
-    {0, SDL_CONTROLLER_BUTTON_LEFTSTICK, 0},
-    {0, SDL_CONTROLLER_BUTTON_RIGHTSTICK, 0},
-    {0, SDL_CONTROLLER_BUTTON_MISC1, 0},
-    {0, SDL_CONTROLLER_BUTTON_TOUCHPAD, 0},
+    {0, PadButton::Guide, 0},
+    {0, PadButton::LeftStick, 0},
+    {0, PadButton::RightStick, 0},
 };
 
 } // namespace
 
 // The key one press and release of a button gives, whether on the press or
 // on the release; held, the button gives nothing more.
-int pressOnce(PadKeys& keys, SDL_JoystickID id, SDL_GameControllerButton b) {
+int pressOnce(PadKeys& keys, tk::PadId id, PadButton b) {
     const int down = keys.buttonDown(id, b);
     EXPECT_EQ(keys.buttonDown(id, b), 0) << "a held button repeats";
     const int up = keys.buttonUp(id, b);
@@ -69,7 +69,7 @@ TEST(PadKeys, EachButtonGivesItsKeyAtEachPlace) {
         PadKeys keys;
         for (int id = 0; id <= c.place; ++id) ASSERT_EQ(keys.plugged(100 + id), id);
         SCOPED_TRACE("place " + std::to_string(c.place) + ", button " +
-                     SDL_GameControllerGetStringForButton(c.button));
+                     std::to_string(int(c.button)));
         EXPECT_EQ(pressOnce(keys, 100 + c.place, c.button), c.key);
         EXPECT_EQ(pressOnce(keys, 100 + c.place, c.button), c.key) << "pressed again";
     }
@@ -78,26 +78,26 @@ TEST(PadKeys, EachButtonGivesItsKeyAtEachPlace) {
 TEST(PadKeys, EveryButtonActsOnItsPressButBackOnItsRelease) {
     PadKeys keys;
     keys.plugged(1);
-    EXPECT_EQ(keys.buttonDown(1, SDL_CONTROLLER_BUTTON_DPAD_UP), vk::Up);
-    EXPECT_EQ(keys.buttonDown(1, SDL_CONTROLLER_BUTTON_A), vk::F1);
-    EXPECT_EQ(keys.buttonDown(1, SDL_CONTROLLER_BUTTON_START), 'P');
-    EXPECT_EQ(keys.buttonDown(1, SDL_CONTROLLER_BUTTON_BACK), vk::F6) << "with Start held";
-    EXPECT_EQ(keys.buttonUp(1, SDL_CONTROLLER_BUTTON_DPAD_UP), 0);
+    EXPECT_EQ(keys.buttonDown(1, PadButton::DpadUp), vk::Up);
+    EXPECT_EQ(keys.buttonDown(1, PadButton::A), vk::F1);
+    EXPECT_EQ(keys.buttonDown(1, PadButton::Start), 'P');
+    EXPECT_EQ(keys.buttonDown(1, PadButton::Back), vk::F6) << "with Start held";
+    EXPECT_EQ(keys.buttonUp(1, PadButton::DpadUp), 0);
     PadKeys other;
     other.plugged(1);
-    EXPECT_EQ(other.buttonDown(1, SDL_CONTROLLER_BUTTON_BACK), 0);
-    EXPECT_EQ(other.buttonUp(1, SDL_CONTROLLER_BUTTON_BACK), vk::F5);
-    EXPECT_EQ(other.buttonUp(1, SDL_CONTROLLER_BUTTON_BACK), 0) << "a release with no press";
+    EXPECT_EQ(other.buttonDown(1, PadButton::Back), 0);
+    EXPECT_EQ(other.buttonUp(1, PadButton::Back), vk::F5);
+    EXPECT_EQ(other.buttonUp(1, PadButton::Back), 0) << "a release with no press";
 }
 
 TEST(PadKeys, QuittingTakesBackAndStartTogether) {
     struct Event {
-        SDL_JoystickID pad;
-        SDL_GameControllerButton button;
+        tk::PadId pad;
+        PadButton button;
         bool down;
         int key; // what the event gives
     };
-    const auto back = SDL_CONTROLLER_BUTTON_BACK, start = SDL_CONTROLLER_BUTTON_START;
+    const auto back = PadButton::Back, start = PadButton::Start;
     const std::vector<std::vector<Event>> cases = {
         // Back held, then Start: the quit, and no help after it.
         {{1, back, true, 0}, {1, start, true, vk::F6}, {1, start, false, 0}, {1, back, false, 0}},
@@ -130,19 +130,19 @@ TEST(PadKeys, APadTakesTheFirstFreePlaceAndKeepsItWhileTheOtherGoes) {
     EXPECT_EQ(keys.plugged(10), 0);
     EXPECT_EQ(keys.plugged(11), 1);
     EXPECT_EQ(keys.plugged(10), 0) << "told twice, a pad keeps its place";
-    EXPECT_EQ(keys.buttonDown(11, SDL_CONTROLLER_BUTTON_DPAD_UP), 'S');
+    EXPECT_EQ(keys.buttonDown(11, PadButton::DpadUp), 'S');
 
     // The first pad goes: the second still steers worm 2.
     keys.unplugged(10);
     EXPECT_EQ(keys.placeOf(10), -1);
-    EXPECT_EQ(keys.buttonDown(10, SDL_CONTROLLER_BUTTON_A), 0) << "a pad gone gives no keys";
-    EXPECT_EQ(keys.buttonDown(11, SDL_CONTROLLER_BUTTON_DPAD_LEFT), 'Z');
+    EXPECT_EQ(keys.buttonDown(10, PadButton::A), 0) << "a pad gone gives no keys";
+    EXPECT_EQ(keys.buttonDown(11, PadButton::DpadLeft), 'Z');
     EXPECT_TRUE(keys.any());
 
     // The next one plugged in takes the free first place, and starts with
     // nothing held.
     EXPECT_EQ(keys.plugged(12), 0);
-    EXPECT_EQ(keys.buttonDown(12, SDL_CONTROLLER_BUTTON_DPAD_LEFT), vk::Left);
+    EXPECT_EQ(keys.buttonDown(12, PadButton::DpadLeft), vk::Left);
     EXPECT_EQ(keys.plugged(13), 2);
 
     keys.unplugged(99); // never plugged: nothing changes
@@ -150,7 +150,7 @@ TEST(PadKeys, APadTakesTheFirstFreePlaceAndKeepsItWhileTheOtherGoes) {
 
     for (int id = 14; id < 14 + PadKeys::kMaxPads - 3; ++id) EXPECT_GE(keys.plugged(id), 0);
     EXPECT_EQ(keys.plugged(50), -1) << "every place taken";
-    EXPECT_EQ(keys.buttonDown(50, SDL_CONTROLLER_BUTTON_A), 0);
+    EXPECT_EQ(keys.buttonDown(50, PadButton::A), 0);
 
     for (int id : {11, 12, 13}) keys.unplugged(id);
     for (int id = 14; id < 14 + PadKeys::kMaxPads - 3; ++id) keys.unplugged(id);
@@ -160,21 +160,21 @@ TEST(PadKeys, APadTakesTheFirstFreePlaceAndKeepsItWhileTheOtherGoes) {
 TEST(PadKeys, AReplugKeepsNoButtonHeldFromBefore) {
     PadKeys keys;
     keys.plugged(3);
-    EXPECT_EQ(keys.buttonDown(3, SDL_CONTROLLER_BUTTON_BACK), 0);
+    EXPECT_EQ(keys.buttonDown(3, PadButton::Back), 0);
     keys.unplugged(3); // pulled out with Back held: its release never comes
     keys.plugged(3);
-    EXPECT_EQ(keys.buttonDown(3, SDL_CONTROLLER_BUTTON_START), 'P');
-    EXPECT_EQ(keys.buttonUp(3, SDL_CONTROLLER_BUTTON_BACK), 0);
+    EXPECT_EQ(keys.buttonDown(3, PadButton::Start), 'P');
+    EXPECT_EQ(keys.buttonUp(3, PadButton::Back), 0);
 }
 
 namespace {
 
 struct Move {
-    SDL_GameControllerAxis axis;
+    PadAxis axis;
     int value;
 };
-constexpr auto X = SDL_CONTROLLER_AXIS_LEFTX;
-constexpr auto Y = SDL_CONTROLLER_AXIS_LEFTY;
+constexpr auto X = PadAxis::LeftX;
+constexpr auto Y = PadAxis::LeftY;
 
 struct StickCase {
     const char* name;
@@ -211,12 +211,12 @@ const StickCase kStick[] = {
      {{X, 30000}, {Y, -20000}, {X, -31000}},
      "RL"},
     {"the right stick and the triggers steer nothing",
-     {{SDL_CONTROLLER_AXIS_RIGHTX, 30000},
-      {SDL_CONTROLLER_AXIS_RIGHTY, -30000},
-      {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767},
-      {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767}},
+     {{PadAxis::RightX, 30000},
+      {PadAxis::RightY, -30000},
+      {PadAxis::LeftTrigger, 32767},
+      {PadAxis::RightTrigger, 32767}},
      ""},
-    {"full travel up, as SDL gives it", {{Y, -32768}}, "U"},
+    {"full travel up", {{Y, -32768}}, "U"},
 };
 
 char letter(StickTurns::Direction d) {
@@ -252,13 +252,13 @@ TEST(PadKeys, TheStickSteersTheWormOfItsPadsPlace) {
     keys.plugged(1);
     keys.plugged(2);
     keys.plugged(3);
-    EXPECT_EQ(keys.axisMoved(1, SDL_CONTROLLER_AXIS_LEFTY, -20000), vk::Up);
-    EXPECT_EQ(keys.axisMoved(1, SDL_CONTROLLER_AXIS_LEFTY, -21000), 0);
-    EXPECT_EQ(keys.axisMoved(2, SDL_CONTROLLER_AXIS_LEFTX, -20000), 'Z');
-    EXPECT_EQ(keys.axisMoved(2, SDL_CONTROLLER_AXIS_LEFTX, 0), 0);
-    EXPECT_EQ(keys.axisMoved(2, SDL_CONTROLLER_AXIS_LEFTY, 20000), 'X');
-    EXPECT_EQ(keys.axisMoved(3, SDL_CONTROLLER_AXIS_LEFTX, 20000), 0) << "a third pad steers none";
+    EXPECT_EQ(keys.axisMoved(1, PadAxis::LeftY, -20000), vk::Up);
+    EXPECT_EQ(keys.axisMoved(1, PadAxis::LeftY, -21000), 0);
+    EXPECT_EQ(keys.axisMoved(2, PadAxis::LeftX, -20000), 'Z');
+    EXPECT_EQ(keys.axisMoved(2, PadAxis::LeftX, 0), 0);
+    EXPECT_EQ(keys.axisMoved(2, PadAxis::LeftY, 20000), 'X');
+    EXPECT_EQ(keys.axisMoved(3, PadAxis::LeftX, 20000), 0) << "a third pad steers none";
     // Each pad's stick is its own: the second's push did not move the first's.
-    EXPECT_EQ(keys.axisMoved(1, SDL_CONTROLLER_AXIS_LEFTY, 0), 0);
-    EXPECT_EQ(keys.axisMoved(1, SDL_CONTROLLER_AXIS_LEFTX, 20000), vk::Right);
+    EXPECT_EQ(keys.axisMoved(1, PadAxis::LeftY, 0), 0);
+    EXPECT_EQ(keys.axisMoved(1, PadAxis::LeftX, 20000), vk::Right);
 }

@@ -1,6 +1,7 @@
-#include "engine/platform/DataFolder.h"
+#include "backends/posix/XdgDataFolder.h"
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <sys/stat.h>
 
@@ -48,6 +49,10 @@ DataFolder makeDataFolder(const char* xdgDataHome, const char* home, std::string
         return {{}, "cannot make the folder " + folder.string() + ": " + error.message()};
     }
     return {std::move(folder), {}};
+}
+
+DataFolder userDataFolder(std::string_view name) {
+    return makeDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), name);
 }
 
 } // namespace platform
