@@ -8,6 +8,7 @@
 #include "engine/toolkit/Application.h"
 #include "backends/sdl/SdlWindow.h"
 #include "engine/platform/StandardStreams.h"
+#include "engine/platform/TellUser.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
     // A folder that cannot hold the table is said now, not after a whole game.
     if (cmd.dataDir) {
         if (const std::string problem = cli::dataDirProblem(*cmd.dataDir); !problem.empty()) {
-            std::fprintf(stderr, "vindle4: %s\n", problem.c_str());
+            platform::tellUser("vindle4: " + problem);
             return cli::kBadDataDirStatus;
         }
     }
@@ -89,8 +90,7 @@ int main(int argc, char** argv) {
         std::shared_ptr<audio::Backend> out = audio::openSdlAudio(whyNot);
         if (!out) {
             // No device or no server: the game plays on in silence.
-            std::fprintf(stderr, "vindle4: no sound output (%s); the game runs silent\n",
-                         whyNot.c_str());
+            platform::tellUser("vindle4: no sound output (" + whyNot + "); the game runs silent");
             out = std::make_shared<audio::SilentBackend>([&clock] { return clock.nowMs(); });
         }
         // Started from the menu (the desktop entry passes --desktop), the table
@@ -120,10 +120,10 @@ int main(int argc, char** argv) {
         return tk::sdl::runWindow(app, form, window);
     } catch (const std::bad_alloc&) {
         // The library's own words ("std::bad_alloc") tell a player nothing.
-        std::fputs("vindle4: out of memory\n", stderr);
+        platform::tellUser("vindle4: out of memory");
         return 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "vindle4: %s\n", e.what());
+        platform::tellUser(std::string("vindle4: ") + e.what());
         return 1;
     }
 }

@@ -9,6 +9,7 @@
 #include "backends/web/WebPage.h"
 #include "game/state/SaveTurn.h"
 #include "engine/platform/StandardStreams.h"
+#include "engine/platform/TellUser.h"
 #include "apps/web/CrashCue.h"
 #include "engine/audio/Wav.h"
 
@@ -260,8 +261,7 @@ void start(void* user, int storageFailed) {
             }
             out = std::move(web);
         } else {
-            std::fprintf(stderr, "vindle4: no sound output (%s); the game runs silent\n",
-                         whyNot.c_str());
+            platform::tellUser("vindle4: no sound output (" + whyNot + "); the game runs silent");
             out = std::make_shared<audio::SilentBackend>([game] { return game->clock.nowMs(); });
             vindle_show_hint("This browser gives the game no sound.");
         }
@@ -297,7 +297,7 @@ void start(void* user, int storageFailed) {
                                int(a.samples->size()));
         }
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "vindle4: %s\n", e.what());
+        platform::tellUser(std::string("vindle4: ") + e.what());
         vindle_show_hint((std::string("The game could not start: ") + e.what()).c_str());
     }
 }
@@ -320,7 +320,7 @@ EMSCRIPTEN_KEEPALIVE int vindle_music_arrived(void* user, audio::SampleBytes* sa
         }
         if (!samples->arrive(got)) return -1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "vindle4: the music: %s\n", e.what());
+        platform::tellUser(std::string("vindle4: the music: ") + e.what());
         return -1;
     }
     if (game->form)
