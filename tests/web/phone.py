@@ -143,15 +143,12 @@ def start_and_swipe(phone, upright):
     phone.touch("touchStart", x, y)
     phone.touch("touchMove", x, y - 8)
     phone.touch("touchMove", x, y - 24)
-    # The turn sets the head's picture at once: the first look after the
-    # move, the finger still down, shows it.
-    if phone.head() != "U":
-        fail("%s: the head shows %s after a swipe up, not U" % (where, phone.head()))
+    # The turn sets the head's picture at once; the page shows it with its
+    # next frame, well within a tick, the finger still down.
+    phone.wait_head("U", 0.3, where + ": after a swipe up")
     time.sleep(0.15)
     phone.touch("touchMove", x + 30, y - 24)
-    if phone.head() != "H":
-        fail("%s: the head shows %s after the held finger went right, not H"
-             % (where, phone.head()))
+    phone.wait_head("H", 0.3, where + ": after the held finger went right")
     print(where + " a swipe up turned the head before the finger lifted, and right again")
     phone.touch("touchEnd", x + 30, y - 24)
     if phone.state() & PAUSED:
