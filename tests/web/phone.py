@@ -194,15 +194,37 @@ def pause_and_hide(phone, upright):
     print(where + " a hidden page pauses; a tap on the bar goes on")
 
 
-def pad_steers(phone):
+def steer_by_pad(phone):
+    """Steers a path with the pad; False where the worm was lost on the way
+    (a drifting obstacle takes a life now and then), which says nothing of
+    the pad."""
     # A path that never comes back onto itself: up, left, up, right for
     # longer than the left, down.
     for button, direction, ticks in ((".up", "U", 1), (".left", "V", 1), (".up", "U", 1),
                                      (".right", "H", 4), (".down", "N", 1)):
         phone.tap_element("#pad1 " + button)
-        phone.wait_head(direction, 0.25, "the pad's " + button[1:])
+        deadline = time.monotonic() + 1.0
+        while time.monotonic() < deadline and phone.head() != direction:
+            time.sleep(0.02)
+        shown = phone.head()
+        if shown is None:
+            return False
+        if shown != direction:
+            fail("the pad's %s: the head shows %s, not %s" % (button[1:], shown, direction))
         time.sleep(0.12 * ticks)
-    print("the pad steers")
+    return True
+
+
+def pad_steers(phone):
+    for _ in range(3):
+        # A fresh board, where few obstacles show yet.
+        phone.tap_screen(70, 9)
+        phone.wait_state(lambda s: s & PLAYING, 5, "the pad: a tap on the start strip started no game")
+        phone.wait_head("H", 3, "the pad: a fresh board")
+        if steer_by_pad(phone):
+            print("the pad steers")
+            return
+    fail("the pad: the worm was lost on the way in every one of three games")
 
 
 def crash_to_the_name(phone):
