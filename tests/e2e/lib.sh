@@ -207,3 +207,25 @@ play_to_name_entry() {
     PLAY_FAILURE="no name entry after $ROUNDS rounds of crashes"
     return 1
 }
+
+# list_line SCORE NAME: the list line of a score, the way the game makes it.
+list_line() {
+    if [ "$1" -ge 10000 ]; then fill="p"
+    elif [ "$1" -ge 1000 ]; then fill=" p"
+    elif [ "$1" -ge 100 ]; then fill="  p"
+    elif [ "$1" -ge 10 ]; then fill="   p"
+    else fill="    p"; fi
+    printf '%s%s   %s' "$1" "$fill" "$2"
+}
+
+# write_table FILE "SCORES" "NAMES": a table file of ten scores and names.
+write_table() {
+    : >"$1"
+    for s in $2; do printf '%s\r\n' "$s" >>"$1"; done
+    i=0
+    for n in $3; do
+        i=$((i + 1))
+        s=$(echo $2 | cut -d' ' -f$i)
+        printf '%s\r\n' "$(list_line "$s" "$n")" >>"$1"
+    done
+}

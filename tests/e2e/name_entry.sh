@@ -8,26 +8,9 @@ DIR="$E2E_TMP/scores"
 FILE="$DIR/Vindle4.qwe"
 mkdir -p "$DIR"
 
-# The list line of a score, the way the game makes it.
-list_line() {
-    if [ "$1" -ge 10000 ]; then fill="p"
-    elif [ "$1" -ge 1000 ]; then fill=" p"
-    elif [ "$1" -ge 100 ]; then fill="  p"
-    elif [ "$1" -ge 10 ]; then fill="   p"
-    else fill="    p"; fi
-    printf '%s%s   %s' "$1" "$fill" "$2"
-}
-
 OLD_SCORES="900 800 700 600 500 400 300 200 100 -1"
 OLD_NAMES="Ann Bo Cy Di Ed Flo Gus Hal Ivy Jo"
-: >"$FILE"
-for s in $OLD_SCORES; do printf '%s\r\n' "$s" >>"$FILE"; done
-i=0
-for n in $OLD_NAMES; do
-    i=$((i + 1))
-    s=$(echo $OLD_SCORES | cut -d' ' -f$i)
-    printf '%s\r\n' "$(list_line "$s" "$n")" >>"$FILE"
-done
+write_table "$FILE" "$OLD_SCORES" "$OLD_NAMES"
 
 # A failure names what the screen showed last, and keeps the picture.
 fail_shown() {

@@ -37,28 +37,11 @@ two_cleanup() {
 }
 trap two_cleanup EXIT
 
-# The list line of a score, the way the game makes it.
-list_line() {
-    if [ "$1" -ge 10000 ]; then fill="p"
-    elif [ "$1" -ge 1000 ]; then fill=" p"
-    elif [ "$1" -ge 100 ]; then fill="  p"
-    elif [ "$1" -ge 10 ]; then fill="   p"
-    else fill="    p"; fi
-    printf '%s%s   %s' "$1" "$fill" "$2"
-}
-
 # Four ranks of -1 at the foot: each of the four entries beats them, so
 # none of the four can push out another.
 OLD_SCORES="900 800 700 600 500 400 -1 -1 -1 -1"
 OLD_NAMES="Kit Lou Max Ned Oda Pia Quin Ros Sam Tor"
-: >"$FILE"
-for s in $OLD_SCORES; do printf '%s\r\n' "$s" >>"$FILE"; done
-i=0
-for n in $OLD_NAMES; do
-    i=$((i + 1))
-    s=$(echo $OLD_SCORES | cut -d' ' -f$i)
-    printf '%s\r\n' "$(list_line "$s" "$n")" >>"$FILE"
-done
+write_table "$FILE" "$OLD_SCORES" "$OLD_NAMES"
 
 # with_entry SCORE NAME <TABLE: the table as the game puts an entry in: in
 # place of the tenth, then up past every lower score (below equal ones).
