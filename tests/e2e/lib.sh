@@ -105,7 +105,7 @@ make_pictures() {
 }
 look() {
     make_pictures
-    python3 "$E2E_DIR/screen.py" "$@"
+    python3 "$E2E_SOURCE/tests/e2e/screen.py" "$@"
 }
 
 # pixel FILE X Y: the colour at a point as "r,g,b".
