@@ -13,8 +13,8 @@ FolderLock::FolderLock(const std::filesystem::path& folder) {
     const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
     // The folder itself carries the lock: no extra file for anyone to plant a
     // link under, and every game that saves here finds the same one.
-    fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
         // A folder this user may write but not list cannot carry it.
         if (errno != EACCES) error_ = {errno, std::generic_category()};
         return;
@@ -24,19 +24,24 @@ FolderLock::FolderLock(const std::filesystem::path& folder) {
     constexpr int kTries = 500;
     const timespec pause{0, 10'000'000};
     for (int i = 0; i < kTries; ++i) {
-        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            handle_ = fd;
+            return;
+        }
         // A file system without locks saves as it always did.
-        if (errno != EWOULDBLOCK && errno != EINTR) return;
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            handle_ = fd;
+            return;
+        }
         ::nanosleep(&pause, nullptr);
     }
     error_ = std::make_error_code(std::errc::operation_would_block);
-    ::close(fd_);
-    fd_ = -1;
+    ::close(fd);
 }
 
 FolderLock::~FolderLock() {
     // Closing lets go of the lock.
-    if (fd_ >= 0) ::close(fd_);
+    if (handle_ >= 0) ::close(static_cast<int>(handle_));
 }
 
 } // namespace platform

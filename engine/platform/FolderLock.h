@@ -1,9 +1,10 @@
 // One save at a time in a folder: two games that share a high-score folder take
 // turns, so neither writes over what the other has just saved. A backend
 // implements the constructor and destructor with its system's lock on the
-// folder (fd_ is its handle, -1 for none).
+// folder (handle_ holds its descriptor or handle, -1 for none).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -22,7 +23,7 @@ class FolderLock {
     const std::error_code& error() const { return error_; }
 
   private:
-    int fd_ = -1;
+    std::intptr_t handle_ = -1;
     std::error_code error_;
 };
 

@@ -1,6 +1,7 @@
 #include "game/highscores/HighScoreFile.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/FolderLock.h"
+#include "engine/platform/PathText.h"
 #include "engine/toolkit/CodePage.h"
 
 #include <charconv>
@@ -136,16 +137,17 @@ constexpr int kKeepNames = 99;
 
 std::string freeKeepName(const std::filesystem::path& folder, std::string_view file) {
     for (int n = 1; n <= kKeepNames; ++n)
-        if (!platform::taken(folder / keepName(file, n))) return keepName(file, n);
+        if (!platform::taken(folder / platform::pathOf(keepName(file, n)))) return keepName(file, n);
     // All taken: the save will say so rather than overwrite one.
     return keepName(file, 1);
 }
 
-// A path in a message whole, so that the player can find the folder.
+// A path in a message whole, so that the player can find the folder, in the
+// game's text ("Åsa's spel" as the player named it, on every system).
 std::string shown(const std::filesystem::path& path) {
     std::error_code error;
     const std::filesystem::path whole = std::filesystem::absolute(path, error);
-    return (error ? path : whole).lexically_normal().string();
+    return platform::textOf((error ? path : whole).lexically_normal());
 }
 
 [[noreturn]] void throwSaveError(const std::string& what, const std::error_code& error,
@@ -203,7 +205,7 @@ std::string keepOldFile(const std::filesystem::path& folder, std::string_view fi
         const std::string name = n == 0 ? std::string(preferred) : keepName(file, n);
         if (name.empty() || (n != 0 && name == preferred)) continue;
         try {
-            kept = platform::keepUnder(folder / file, folder / name);
+            kept = platform::keepUnder(folder / platform::pathOf(file), folder / platform::pathOf(name));
         } catch (const std::system_error& e) {
             throwSaveError(what + " as " + name, e.code());
         }
@@ -310,7 +312,7 @@ HighScoreSave saveHighScores(const HighScoreTable& own, const std::filesystem::p
         linkLock.emplace(folder);
         checkLock(*linkLock, folder);
     }
-    const std::string name = file.filename().string();
+    const std::string name = platform::textOf(file.filename());
     const std::filesystem::path temp = folder / kHighScoreTempName;
     if (now.missing || keep) {
         saved.table = own;
@@ -358,9 +360,9 @@ HighScoreSave saveHighScores(const HighScoreTable& own, const std::filesystem::p
     // The one step that switches the file from the old table to the new one.
     if (const auto error = platform::replace(temp, file)) {
         std::string after;
-        if (!saved.keptAs.empty() && platform::undoKeep(file, folder / saved.keptAs, kept))
+        if (!saved.keptAs.empty() && platform::undoKeep(file, folder / platform::pathOf(saved.keptAs), kept))
             after = ". The " + name + " that could not be read could not be put back: it is " +
-                    shown(folder / saved.keptAs);
+                    shown(folder / platform::pathOf(saved.keptAs));
         platform::discard(temp);
         throwSaveError("Cannot replace " + shown(file) + " with " + kHighScoreTempName, error,
                        after);

@@ -1,6 +1,8 @@
 // A fresh folder for one test, removed with everything in it afterwards.
 #pragma once
 
+#include "tests/support/FreshFolder.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,19 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include <stdlib.h>
-
 namespace scores::testing {
 
 class TempDir {
   public:
     TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vindle-hs-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot make a temporary folder");
-        }
-        path_ = pattern;
+        path_ = testing_support::makeFreshFolder("vindle-hs-");
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

@@ -1,4 +1,5 @@
 #include "tests/support/HeadlessGame.h"
+#include "tests/support/FreshFolder.h"
 
 #include "assets/Assets.h"
 #include "engine/audio/SilentBackend.h"
@@ -6,8 +7,6 @@
 #include <ostream>
 #include <stdexcept>
 #include <system_error>
-
-#include <stdlib.h>
 
 namespace testing_game {
 
@@ -21,9 +20,7 @@ std::uint64_t seedDrawing(std::int32_t n, std::int32_t value) {
 }
 
 ScoreFolder::ScoreFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vindle-game-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
+    path_ = testing_support::makeFreshFolder("vindle-game-");
 }
 
 ScoreFolder::~ScoreFolder() {

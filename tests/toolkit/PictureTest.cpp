@@ -1,6 +1,7 @@
 // Reading pictures: PNG files, the built-in pixel form, and saving.
 #include "engine/toolkit/Picture.h"
 #include "engine/toolkit/Canvas.h"
+#include "tests/support/FreshFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
 
 namespace {
 
@@ -88,10 +88,7 @@ TEST(PictureFromPng, ABadFileThrows) {
 class SavedPicture : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vindle-picture-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = testing_support::makeFreshFolder("vindle-picture-");
     }
     void TearDown() override {
         std::error_code ignored;

@@ -1,0 +1,26 @@
+// The system's errors as error codes, and the brief wait on a file another
+// program holds (an antivirus scanning it, an editor with it open).
+#pragma once
+
+#include <functional>
+#include <system_error>
+
+#include <windows.h>
+
+namespace platform {
+
+// The Win32 error as the system's category: its message is the system's own
+// words, and it compares equal to the std::errc it stands for.
+std::error_code win32Error(DWORD error);
+std::error_code lastError();
+
+// Whether the error says another program has the file for now: shared
+// without us, locked, or deleted but still open.
+bool busy(DWORD error);
+
+// Tries step until it succeeds, fails for another reason, or about a second
+// has gone by in small waits; GetLastError then holds the step's own error.
+bool retrying(const std::function<bool()>& step);
+HANDLE openRetrying(const std::function<HANDLE()>& open);
+
+} // namespace platform

@@ -1,0 +1,70 @@
+# The Windows run of the tests: the cross-built test programs, each under
+# Wine (the toolchain's emulator), named win_<folder>. The Linux-only tests
+# (the SDL window, the command line, the end-to-end scripts, the page, the
+# linked libraries and the include rules, which the Linux build runs) are
+# not here.
+
+# Debian's GoogleTest sources, built with this toolchain.
+set(VINDLE_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources for the Windows run")
+if(NOT EXISTS ${VINDLE_GTEST_SOURCE}/CMakeLists.txt)
+  message(STATUS "No GoogleTest sources in ${VINDLE_GTEST_SOURCE}: the Windows tests are not built (apt-get install googletest)")
+  return()
+endif()
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(${VINDLE_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# Its own code is not ours to keep warning-free.
+foreach(lib gtest gtest_main)
+  target_compile_options(${lib} PRIVATE -w)
+endforeach()
+
+# Static: the test programs need no DLL of the compiler's beside them.
+set(VINDLE_WIN_TEST_LINK -static)
+
+set(VINDLE_WINE_RUN ${CMAKE_CURRENT_LIST_DIR}/under_wine.sh)
+set(VINDLE_WINE_ENV
+    "WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+
+# vindle_win_test(folder [EXCLUDE file.cpp ...] LIBS libraries...): the
+# folder's sources but those left out (they call POSIX), as win_<folder>.
+function(vindle_win_test dir)
+  cmake_parse_arguments(WIN "" "" "EXCLUDE;LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  foreach(left IN LISTS WIN_EXCLUDE)
+    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${left})
+  endforeach()
+  add_executable(test_${dir} ${srcs})
+  target_link_libraries(test_${dir} PRIVATE ${WIN_LIBS} gtest gtest_main)
+  target_link_options(test_${dir} PRIVATE ${VINDLE_WIN_TEST_LINK})
+  vindle_win_add_test(win_${dir} test_${dir})
+endfunction()
+
+# A test that runs program under Wine, or skips where Wine cannot start.
+function(vindle_win_add_test name program)
+  add_test(NAME ${name} COMMAND sh ${VINDLE_WINE_RUN} "${VINDLE_WINE}" $<TARGET_FILE:${program}> ${ARGN})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VINDLE_WINE_ENV}" SKIP_RETURN_CODE 77)
+endfunction()
+
+vindle_win_test(toolkit LIBS vindle_toolkit vindle_assets)
+vindle_win_test(assets LIBS vindle_assets vindle_toolkit)
+target_compile_definitions(test_assets PRIVATE VINDLE_ASSETS_DIR="${CMAKE_SOURCE_DIR}/assets")
+# The played pages' test maps a file the POSIX way.
+vindle_win_test(audio EXCLUDE LetGoOfPlayedTest.cpp LIBS vindle_audio)
+# The name entry test drops root the POSIX way and counts on read permission.
+vindle_win_test(game EXCLUDE NameEntryTest.cpp LIBS vindle_test_support)
+vindle_win_test(controls LIBS vindle_controls)
+vindle_win_test(webkeys LIBS vindle_web_keys vindle_controls)
+# The table's reading and the table itself; the loading, saving and sharing
+# tests make links, drop root and inject faults into POSIX calls.
+vindle_win_test(highscores
+  EXCLUDE FaultInjection.cpp HighScoreLoadTest.cpp HighScoreSaveTest.cpp HighScoreSharedTest.cpp
+  LIBS vindle_highscores)
+
+# Random play, in five shards that run side by side.
+add_executable(test_soak ${CMAKE_CURRENT_SOURCE_DIR}/soak/SoakTest.cpp)
+target_link_libraries(test_soak PRIVATE vindle_test_support gtest gtest_main)
+target_link_options(test_soak PRIVATE ${VINDLE_WIN_TEST_LINK})
+foreach(shard RANGE 4)
+  vindle_win_add_test(win_soak_${shard} test_soak)
+  set_property(TEST win_soak_${shard} APPEND PROPERTY ENVIRONMENT "GTEST_TOTAL_SHARDS=5;GTEST_SHARD_INDEX=${shard}")
+endforeach()
