@@ -68,3 +68,12 @@ foreach(shard RANGE 4)
   vindle_win_add_test(win_soak_${shard} test_soak)
   set_property(TEST win_soak_${shard} APPEND PROPERTY ENVIRONMENT "GTEST_TOTAL_SHARDS=5;GTEST_SHARD_INDEX=${shard}")
 endforeach()
+
+# The program itself under Wine on Xvfb, compared with the headless
+# renderer built here too.
+if(TARGET vindle4)
+  add_executable(render_screen ${CMAKE_CURRENT_SOURCE_DIR}/web/render_screen.cpp)
+  target_link_libraries(render_screen PRIVATE vindle_test_support)
+  target_link_options(render_screen PRIVATE ${VINDLE_WIN_TEST_LINK})
+  add_subdirectory(wine)
+endif()

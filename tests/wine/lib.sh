@@ -9,13 +9,9 @@ skip() {
     exit 77
 }
 
-[ -n "${VINDLE4_WINE:-}" ] || skip "no Wine was found when the build was configured"
-[ -x "$VINDLE4_WINE" ] || skip "$VINDLE4_WINE is not there"
 for tool in Xvfb xdotool import convert; do
     command -v $tool >/dev/null 2>&1 || skip "$tool is missing: no display to run the Windows program on"
 done
 # A console command first: a Wine that cannot run a program says so here,
 # not as a game that never showed.
-wine_says=$("$VINDLE4_WINE" cmd.exe /c exit 7 2>&1)
-wine_status=$?
-[ $wine_status -eq 7 ] || skip "Wine cannot start a program (status $wine_status): $(echo "$wine_says" | tail -n 3)"
+sh "$VINDLE_SOURCE/tests/wine/under_wine.sh" "${VINDLE4_WINE:-}" cmd /c exit 0 || exit $?
