@@ -15,7 +15,9 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir "$stage/LICENSES"
 cp "$program" "$stage/vindle4.exe"
-"$strip" --strip-all "$stage/vindle4.exe"
+# strip writes the time into the program's header unless it is given one:
+# zero, as the link leaves it.
+SOURCE_DATE_EPOCH=0 "$strip" --strip-all "$stage/vindle4.exe"
 # CR before every LF, and none twice.
 crlf() { sed -e 's/\r$//' -e 's/$/\r/' "$1" >"$2"; }
 crlf "$readme" "$stage/README.txt"
