@@ -4,10 +4,12 @@
 // in the game's own.
 #include "apps/desktop/CommandLine.h"
 #include "assets/Assets.h"
+#include "backends/win32/WinAudio.h"
 #include "backends/win32/WinText.h"
 #include "backends/win32/WinWindow.h"
 #include "engine/audio/SilentBackend.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/PathText.h"
 #include "engine/platform/StandardStreams.h"
 #include "engine/platform/TellUser.h"
 #include "engine/toolkit/Application.h"
@@ -68,17 +70,13 @@ std::vector<std::string> arguments(int argc, wchar_t** argv) {
     return out;
 }
 
-std::string utf8(const std::filesystem::path& p) {
-    const std::u8string s = p.u8string();
-    return std::string(s.begin(), s.end());
-}
-
 // Where the table goes when --desktop finds no data folder: the folder the
 // game was started in, said by name, or said to be gone.
 std::string fallbackFolderMessage(const std::string& whyNoDataFolder) {
     std::error_code why;
     const std::filesystem::path here = std::filesystem::current_path(why);
-    if (!why) return whyNoDataFolder + ". The high scores are kept in " + utf8(here) + ".";
+    if (!why)
+        return whyNoDataFolder + ". The high scores are kept in " + platform::textOf(here) + ".";
     return whyNoDataFolder + ". The high scores are kept in the folder the game was started in (" +
            tk::win32::narrow(tk::win32::widen(why.message())) + ").";
 }
@@ -115,8 +113,13 @@ int wmain(int argc, wchar_t** argv) {
         tk::Application app(clock, fonts);
         app.title = kTitle;
         app.programName = "vindle4";
-        std::shared_ptr<audio::Backend> out =
-            std::make_shared<audio::SilentBackend>([&clock] { return clock.nowMs(); });
+        std::string whyNot;
+        std::shared_ptr<audio::Backend> out = audio::openWinAudio(whyNot);
+        if (!out) {
+            // No device, or the audio service stopped: the game plays on in silence.
+            platform::tellUser("vindle4: no sound output (" + whyNot + "); the game runs silent");
+            out = std::make_shared<audio::SilentBackend>([&clock] { return clock.nowMs(); });
+        }
         // Started by hand, the table lives in the current folder; --desktop
         // keeps it in the user's own data folder (%APPDATA%\Vindle4);
         // --data-dir names a folder outright.
@@ -137,7 +140,7 @@ int wmain(int argc, wchar_t** argv) {
         window.fit = cmd.scale == cli::Scale::Integer ? tk::ScreenFit::Whole
                      : cmd.scale == cli::Scale::None  ? tk::ScreenFit::Unscaled
                                                       : tk::ScreenFit::Sharp;
-        std::string whyNot;
+        whyNot.clear();
         const int status = tk::win32::runWindow(app, form, window, whyNot);
         if (!whyNot.empty()) tellBeforeWindow("vindle4: " + whyNot);
         return status;
