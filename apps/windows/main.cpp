@@ -37,10 +37,13 @@ constexpr char kTitle[] = "Vindle 4";
 // debugger's output, standard error where the game was started from a
 // console) and in a message box, where a player started from Explorer sees
 // it.
-void tellBeforeWindow(const std::string& text, UINT icon = MB_ICONERROR) {
+// The box may say it shorter: its font is no console's, and the usage's
+// columns would not stand in it.
+void tellBeforeWindow(const std::string& text, const std::string& boxText = {}) {
     platform::tellUser(text);
-    MessageBoxW(nullptr, tk::win32::widen(text).c_str(), tk::win32::widen(kTitle).c_str(),
-                MB_OK | icon | MB_SETFOREGROUND);
+    const std::string& shown = boxText.empty() ? text : boxText;
+    MessageBoxW(nullptr, tk::win32::widen(shown).c_str(), tk::win32::widen(kTitle).c_str(),
+                MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 // --help and --version: on standard output where there is one (started
@@ -95,7 +98,8 @@ int wmain(int argc, wchar_t** argv) {
     case cli::Action::Version:
         return printOut(cli::version(), streams.wasClosed[1]);
     case cli::Action::Misuse:
-        tellBeforeWindow("vindle4: " + cmd.error + "\n\n" + cli::usage());
+        tellBeforeWindow("vindle4: " + cmd.error + "\n" + cli::usage(),
+                         "vindle4: " + cmd.error + "\n\nvindle4 --help lists the options.");
         return cli::exitStatus(cmd.action);
     case cli::Action::Run:
         break;
