@@ -4,7 +4,8 @@
 # the top-left of the centred game screen), the median and the fastest of
 # RUNS launches each, taken in turns. Wine's server is started first and
 # kept for the run, as a player's desktop keeps it; its own start is timed
-# once, with the first launch. A measurement, not a test.
+# once, with the first launch (the prefix made before, not timed). A
+# measurement, not a test.
 # Usage: bench/measure_wine.sh [build/vindle4 [build-win/vindle4.exe]]
 set -eu
 LINUX=$(readlink -f "${1:-build/vindle4}")
@@ -41,8 +42,10 @@ first() {
     sleep 0.5
 }
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)] " (fastest " a[1] ")"}'; }
-COLD=$(first "$WINE" "$WINDOWS")
-wineserver -p
+"$WINE" cmd /c exit 0 >/dev/null 2>&1
+wineserver -w
+COLD=$(FIRST_FRAME_TIMEOUT_MS=60000 first "$WINE" "$WINDOWS")
+wineserver -p 2>/dev/null || true
 : >"$TMP/linux"
 : >"$TMP/windows"
 for _ in $(seq 1 "$RUNS"); do
@@ -52,4 +55,4 @@ done
 echo "launch to first frame, median of $RUNS, ms:"
 echo "  Linux build:              $(median <"$TMP/linux")"
 echo "  Windows program, Wine:    $(median <"$TMP/windows")"
-echo "  Wine's first launch (server and prefix started): $COLD"
+echo "  Wine's first launch (its server started with it): $COLD"

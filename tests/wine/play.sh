@@ -2,7 +2,7 @@
 # of 20 pixels every 100 ms, to the right on a fresh board, with the status
 # bar's four lives; Escape then ends the program with status 0.
 . "$(dirname "$0")/lib.sh"
-start_xvfb 1024x768
+start_display 1024x768
 start_game "$E2E_TMP"
 key F1
 for _ in $(seq 1 50); do

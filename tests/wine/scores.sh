@@ -8,7 +8,7 @@
 DIR="$E2E_TMP/scores"
 FILE="$DIR/Vindle4.qwe"
 mkdir -p "$DIR"
-start_xvfb 1024x768
+start_display 1024x768
 
 fail_shown() {
     screenshot "$SHOT" 2>/dev/null

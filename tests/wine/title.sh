@@ -1,7 +1,7 @@
 # The Windows program covers the screen and shows the title screen with the
 # headless renderer's pixels; Escape ends it at once with status 0.
 . "$(dirname "$0")/lib.sh"
-start_xvfb 1024x768
+start_display 1024x768
 start_game "$E2E_TMP"
 geom=$(xdotool getwindowgeometry "$WINDOW")
 echo "$geom" | grep -q "Geometry: 1024x768" || fail "the window does not cover the screen: $geom"
