@@ -11,10 +11,13 @@ start_xvfb 1800x1400
 (cd "$E2E_TMP" && exec "$VINDLE4_WINE" "$VINDLE4" --window) >"$E2E_TMP/game.log" 2>&1 &
 GAME_PID=$!
 find_window
-geom=$(xdotool getwindowgeometry "$WINDOW")
+# Wine sizes its X window as it maps it: a moment after it is found.
+for _ in $(seq 1 50); do
+    geom=$(xdotool getwindowgeometry "$WINDOW")
+    echo "$geom" | grep -q "Geometry: 800x600" && break
+    sleep 0.05
+done
 echo "$geom" | grep -q "Geometry: 800x600" || fail "the window is not 800 x 600 at first: $geom"
-# The whole window on the screen, so that a shot of it holds all of it.
-xdotool windowmove "$WINDOW" 0 0
 
 SHOT="$E2E_TMP/shot.ppm"
 shoot() { import -window "$WINDOW" -depth 8 "$SHOT"; }
@@ -88,6 +91,10 @@ layout() {
 
 echo "$CASES" | while read -r W H S VX VY VW VH; do
     [ "$W" = 800 ] || xdotool windowsize "$WINDOW" "$W" "$H"
+    # The whole window on the screen, so that a shot of it holds all of it.
+    # Moved at each size: with no window manager Wine may put back where it
+    # had the window when it sizes it.
+    xdotool windowmove "$WINDOW" 0 0
     case_name="$W x $H"
     # Until the frame of the new size has come, the old one may show.
     CHECK=probe
