@@ -6,7 +6,13 @@
 # on the start strip opens the help panel, its "Close" button closes it, and
 # a click in the margin meets nothing. Without a window manager Wine's X
 # window is the client area alone, moved and sized directly.
+# A Wine prefix of its own: Wine keeps the screen's size from the last run
+# in its prefix, and the other scripts' smaller screen would hold the window
+# to that size here.
+WINEPREFIX="$(mktemp -d /tmp/vindle-wine-XXXXXX)"
+export WINEPREFIX
 . "$(dirname "$0")/lib.sh"
+trap 'e2e_cleanup; "$(dirname "$VINDLE4_WINE")/wineserver" -k 2>/dev/null; rm -rf "$WINEPREFIX"' EXIT
 start_xvfb 1800x1400
 (cd "$E2E_TMP" && exec "$VINDLE4_WINE" "$VINDLE4" --window) >"$E2E_TMP/game.log" 2>&1 &
 GAME_PID=$!
@@ -90,11 +96,16 @@ layout() {
 }
 
 echo "$CASES" | while read -r W H S VX VY VW VH; do
-    [ "$W" = 800 ] || xdotool windowsize "$WINDOW" "$W" "$H"
     # The whole window on the screen, so that a shot of it holds all of it.
-    # Moved at each size: with no window manager Wine may put back where it
-    # had the window when it sizes it.
-    xdotool windowmove "$WINDOW" 0 0
+    # With no window manager Wine may put the window back where it had it
+    # while it takes in a new size: asked again until it stays.
+    for _ in $(seq 1 40); do
+        xdotool windowsize "$WINDOW" "$W" "$H"
+        xdotool windowmove "$WINDOW" 0 0
+        sleep 0.05
+        g=$(xdotool getwindowgeometry "$WINDOW")
+        echo "$g" | grep -q "Position: 0,0 " && echo "$g" | grep -q "Geometry: ${W}x${H}" && break
+    done
     case_name="$W x $H"
     # Until the frame of the new size has come, the old one may show.
     CHECK=probe
