@@ -68,3 +68,11 @@ foreach(shard RANGE 4)
   vindle_win_add_test(win_soak_${shard} test_soak)
   set_property(TEST win_soak_${shard} APPEND PROPERTY ENVIRONMENT "GTEST_TOTAL_SHARDS=5;GTEST_SHARD_INDEX=${shard}")
 endforeach()
+
+# The Windows platform itself, and the high-score save through it, with its
+# own main: the tests run the program again as a child.
+file(GLOB WIN_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/win32platform/*.cpp)
+add_executable(test_win32platform ${WIN_PLATFORM_SOURCES})
+target_link_libraries(test_win32platform PRIVATE vindle_highscores vindle_platform gtest)
+target_link_options(test_win32platform PRIVATE ${VINDLE_WIN_TEST_LINK})
+vindle_win_add_test(win_platform test_win32platform)

@@ -61,6 +61,44 @@ std::optional<Standing> standingAt(const std::filesystem::path& path, DWORD& err
     return s;
 }
 
+// Whether the handle is the very name asked for. A link the system does
+// not show as one (Wine's host links, which it follows without a word) opens
+// what it leads to, under that file's own name.
+bool openedAsNamed(HANDLE h, const std::filesystem::path& asked) {
+    alignas(FILE_NAME_INFO) unsigned char buffer[sizeof(FILE_NAME_INFO) + 2 * MAX_PATH * 2];
+    if (!::GetFileInformationByHandleEx(h, FileNameInfo, buffer, sizeof buffer)) return true;
+    const auto* info = reinterpret_cast<const FILE_NAME_INFO*>(buffer);
+    std::wstring_view opened(info->FileName, info->FileNameLength / sizeof(wchar_t));
+    if (const auto slash = opened.find_last_of(L'\\'); slash != opened.npos)
+        opened.remove_prefix(slash + 1);
+    const std::wstring name = asked.filename().native();
+    // A drive or a share's root has no last name to tell.
+    if (name.empty() || opened.empty()) return true;
+    return ::CompareStringOrdinal(opened.data(), static_cast<int>(opened.size()), name.data(),
+                                  static_cast<int>(name.size()), TRUE) == CSTR_EQUAL;
+}
+
+// Where a link the system hides leads, as the system followed it; nothing
+// where the name is what it opens.
+std::optional<std::filesystem::path> hiddenLinkTarget(const std::filesystem::path& path) {
+    Handle h(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h.valid() || openedAsNamed(h.get(), path)) return std::nullopt;
+    std::wstring final(MAX_PATH, L'\0');
+    DWORD size = ::GetFinalPathNameByHandleW(h.get(), final.data(), MAX_PATH, VOLUME_NAME_DOS);
+    if (size >= MAX_PATH) {
+        final.resize(size);
+        size = ::GetFinalPathNameByHandleW(h.get(), final.data(), size, VOLUME_NAME_DOS);
+    }
+    if (size == 0 || size >= final.size()) return std::nullopt;
+    final.resize(size);
+    if (final.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        final = L"\\\\" + final.substr(8);
+    else if (final.rfind(L"\\\\?\\", 0) == 0)
+        final = final.substr(4);
+    return std::filesystem::path(final);
+}
+
 // Takes the name itself away, never what a link leads to; a folder only
 // where it is a link (a junction), as unlink leaves real folders alone.
 // Gives the error where the name could not be taken, 0 where it is gone or
@@ -78,6 +116,9 @@ DWORD removeName(const std::filesystem::path& file) {
         return ::GetLastError();
     const Standing s{tagInfo.FileAttributes, tagInfo.ReparseTag};
     if (s.folder() && !s.link()) return ERROR_DIRECTORY;
+    // Deleting through a link the system hides would take what it leads to:
+    // the name stays, and a create on it fails.
+    if (!openedAsNamed(h.get(), file)) return ERROR_FILE_EXISTS;
     // The name goes at once where the system can (a program still holding the
     // file keeps it, nameless), read-only or not, as on POSIX.
     FILE_DISPOSITION_INFO_EX now{};
@@ -288,9 +329,12 @@ LinkTarget followLinks(const std::filesystem::path& path) {
             return {LinkTarget::Failed, at, win32Error(error)};
         }
         if (!s->link()) {
-            if (!s->folder() && (s->attributes & FILE_ATTRIBUTE_DEVICE) == 0)
-                return {LinkTarget::Found, at, {}};
-            return {LinkTarget::Found, path, {}};
+            if (s->folder() || (s->attributes & FILE_ATTRIBUTE_DEVICE) != 0)
+                return {LinkTarget::Found, path, {}};
+            // A link the system hides has been followed all the way by the
+            // system already (and by its own rule on whose links it follows).
+            if (const auto hidden = hiddenLinkTarget(at)) return {LinkTarget::Found, *hidden, {}};
+            return {LinkTarget::Found, at, {}};
         }
         const std::filesystem::path folder = at.has_parent_path() ? at.parent_path() : ".";
         const LinkRead link = readLink(at, folder);
