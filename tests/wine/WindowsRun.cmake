@@ -76,3 +76,8 @@ add_executable(test_win32platform ${WIN_PLATFORM_SOURCES})
 target_link_libraries(test_win32platform PRIVATE vindle_highscores vindle_platform gtest)
 target_link_options(test_win32platform PRIVATE ${VINDLE_WIN_TEST_LINK})
 vindle_win_add_test(win_platform test_win32platform)
+# The messages again in French, whose words have letters beyond ASCII: they
+# reach the game's text whole. (Only the messages: the host has no French
+# locale, so Wine cannot spell the player's folder in the host's names.)
+vindle_win_add_test(win_platform_french test_win32platform --gtest_filter=WinErrorMessage.*)
+set_property(TEST win_platform_french APPEND PROPERTY ENVIRONMENT "LANG=fr_FR.UTF-8;LC_ALL=fr_FR.UTF-8")
