@@ -52,6 +52,38 @@ TEST(WinFolderLock, LeavesNothingInTheFolder) {
     EXPECT_TRUE(empty(folder.path()));
 }
 
+TEST(WinFolderLock, ALockFileLeftByAGameThatDiedIsTakenAndGoes) {
+    PlayersFolder folder;
+    wintest::writeFile(folder / "vindle4.lck", "");
+    {
+        const FolderLock lock(folder.path());
+        EXPECT_FALSE(lock.error()) << lock.error().message();
+    }
+    EXPECT_TRUE(empty(folder.path()));
+}
+
+// Planted by the host, as Wine makes no links of its own: what the link
+// leads to is neither removed nor made, and the save goes on unlocked.
+TEST(WinFolderLock, ALinkUnderTheLocksNameIsNeverFollowed) {
+    for (const bool victimThere : {true, false}) {
+        PlayersFolder folder;
+        const fs::path victim = folder / "victim";
+        wintest::writeFile(victim, "not yours");
+        const wintest::HostLink link(folder / "vindle4.lck", "victim");
+        if (!link.planted()) GTEST_SKIP() << "no host here to plant a link";
+        if (!victimThere) fs::remove(victim);
+        {
+            const FolderLock lock(folder.path());
+            EXPECT_FALSE(lock.error()) << lock.error().message();
+        }
+        if (victimThere) {
+            EXPECT_EQ(wintest::readFile(victim), "not yours");
+        } else {
+            EXPECT_FALSE(fs::exists(victim));
+        }
+    }
+}
+
 TEST(WinFolderLock, AMissingFolderIsAnError) {
     PlayersFolder folder;
     const FolderLock lock(folder / "gone");

@@ -61,23 +61,6 @@ std::optional<Standing> standingAt(const std::filesystem::path& path, DWORD& err
     return s;
 }
 
-// Whether the handle is the very name asked for. A link the system does
-// not show as one (Wine's host links, which it follows without a word) opens
-// what it leads to, under that file's own name.
-bool openedAsNamed(HANDLE h, const std::filesystem::path& asked) {
-    alignas(FILE_NAME_INFO) unsigned char buffer[sizeof(FILE_NAME_INFO) + 2 * MAX_PATH * 2];
-    if (!::GetFileInformationByHandleEx(h, FileNameInfo, buffer, sizeof buffer)) return true;
-    const auto* info = reinterpret_cast<const FILE_NAME_INFO*>(buffer);
-    std::wstring_view opened(info->FileName, info->FileNameLength / sizeof(wchar_t));
-    if (const auto slash = opened.find_last_of(L'\\'); slash != opened.npos)
-        opened.remove_prefix(slash + 1);
-    const std::wstring name = asked.filename().native();
-    // A drive or a share's root has no last name to tell.
-    if (name.empty() || opened.empty()) return true;
-    return ::CompareStringOrdinal(opened.data(), static_cast<int>(opened.size()), name.data(),
-                                  static_cast<int>(name.size()), TRUE) == CSTR_EQUAL;
-}
-
 // Where a link the system hides leads, as the system followed it; nothing
 // where the name is what it opens.
 std::optional<std::filesystem::path> hiddenLinkTarget(const std::filesystem::path& path) {
