@@ -3,6 +3,7 @@
 // be read is kept aside, a table another program holds is waited for or
 // reported, and every message names the folder as the player named it.
 #include "engine/platform/PathText.h"
+#include "engine/toolkit/CodePage.h"
 #include "game/highscores/HighScoreFile.h"
 #include "tests/win32platform/WinTestSupport.h"
 
@@ -91,8 +92,16 @@ TEST_F(WinHighScores, AReadOnlyTableIsNotReplacedAndTheMessageNamesTheFolder) {
     saveHighScores(defaultHighScoreTable(), folder.path());
     const auto before = wintest::readFile(table);
     ::SetFileAttributesW(table.c_str(), FILE_ATTRIBUTE_READONLY);
-    EXPECT_EQ(saveSays(withEntry(1000, "x"), folder.path()),
-              shownFolder() + "\\Vindle4.qwe is read-only: the high scores are not saved");
+    const std::string said = saveSays(withEntry(1000, "x"), folder.path());
+    EXPECT_EQ(said, shownFolder() + "\\Vindle4.qwe is read-only: the high scores are not saved");
+    EXPECT_NE(said.find("\\\xC3\x85sa's spel\\"), std::string::npos) << said;
+    // Every letter of it has its glyph in the message box: Å among them.
+    for (std::size_t at = 0; at < said.size();) {
+        std::size_t n = 0;
+        const char32_t c = tk::decodeUtf8(std::string_view(said).substr(at), n);
+        EXPECT_GE(tk::codePageByteOf(c), 0) << "U+" << std::hex << std::uint32_t(c);
+        at += n;
+    }
     EXPECT_EQ(wintest::readFile(table), before);
 }
 

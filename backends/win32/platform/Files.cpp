@@ -2,13 +2,12 @@
 #include "backends/win32/platform/Handle.h"
 #include "backends/win32/platform/Links.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <string>
-#include <vector>
 
 #include <windows.h>
-#include <winioctl.h>
 
 namespace platform {
 
