@@ -60,6 +60,41 @@ int lockChild(const std::filesystem::path& folder) {
     return 0;
 }
 
+// Runs the child of args without a console of its own, from this process:
+// one with a console of its own ("console"), whose screen then goes into the
+// screen file, and the child given no handles at all; or one with none
+// ("none"), and the child given this one's handles.
+int parentOf(const std::wstring& kind, const std::filesystem::path& screen, int count,
+             wchar_t** args) {
+    const bool console = kind == L"console";
+    if (console != (::GetConsoleWindow() != nullptr || ::GetConsoleCP() != 0))
+        return wintest::kNoSuchParent;
+    auto given = [console](DWORD which) { return console ? nullptr : ::GetStdHandle(which); };
+    const int status = wintest::runSelf(std::vector<std::wstring>(args, args + count),
+                                        given(STD_INPUT_HANDLE), given(STD_OUTPUT_HANDLE),
+                                        given(STD_ERROR_HANDLE));
+    if (!console) return status;
+    const HANDLE out = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                     nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (out == INVALID_HANDLE_VALUE || !::GetConsoleScreenBufferInfo(out, &info))
+        return wintest::kNoSuchParent;
+    std::wstring text;
+    for (SHORT row = 0; row <= info.dwCursorPosition.Y; ++row) {
+        std::wstring line(static_cast<std::size_t>(info.dwSize.X), L' ');
+        DWORD got = 0;
+        ::ReadConsoleOutputCharacterW(out, line.data(), static_cast<DWORD>(line.size()), {0, row},
+                                      &got);
+        line.resize(got);
+        while (!line.empty() && line.back() == L' ') line.pop_back();
+        text += line + L"\n";
+    }
+    ::CloseHandle(out);
+    wintest::writeFile(screen, platform::textOf(std::filesystem::path(text)));
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -70,6 +105,7 @@ int main(int argc, char** argv) {
         if (mode == L"--streams-child") return streamsChild(wargv[2]);
         if (mode == L"--tell-child") return tellChild(wargc - 2, wargv + 2);
         if (mode == L"--lock-child") return lockChild(wargv[2]);
+        if (mode == L"--parent" && wargc >= 5) return parentOf(wargv[2], wargv[3], wargc - 4, wargv + 4);
     }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

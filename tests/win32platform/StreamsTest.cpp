@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -35,20 +36,43 @@ TEST(WinStandardStreams, HandlesTheParentGaveAreKept) {
     EXPECT_EQ(wintest::readFile(err), "to err\r\n");
 }
 
+// Started from the desktop: no handles, and no console where it came from.
 TEST(WinStandardStreams, NoneGivenAndNoConsoleStandOnNul) {
     PlayersFolder folder;
     const fs::path report = folder / "report";
-    const int status = wintest::runSelf({L"--streams-child", report.native()}, nullptr, nullptr,
-                                        nullptr);
+    const int status = wintest::runSelf(
+        {L"--parent", L"none", (folder / "screen").native(), L"--streams-child", report.native()},
+        nullptr, nullptr, nullptr);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(wintest::readFile(report), "111 ok open open open");
+}
+
+// Started from a console window: standard output and error go to it.
+TEST(WinStandardStreams, NoneGivenFromAConsoleWriteOnIt) {
+    PlayersFolder folder;
+    const fs::path report = folder / "report", screen = folder / "screen";
+    const int status = wintest::runSelf(
+        {L"--parent", L"console", screen.native(), L"--streams-child", report.native()}, nullptr,
+        nullptr, nullptr, CREATE_NEW_CONSOLE);
+    // -1: the system made no console for it (Wine without a display). The
+    // run that gives Wine a display says it expects one.
+    if (status == wintest::kNoSuchParent || status == -1) {
+        if (std::getenv("VINDLE_CONSOLE_EXPECTED")) FAIL() << "no console was made";
+        GTEST_SKIP() << "no console can be made here";
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(wintest::readFile(report), "100 ok open open open");
+    const std::string shown = wintest::readFile(screen).value_or("");
+    EXPECT_NE(shown.find("to out\nand on\nto err\n"), std::string::npos) << shown;
 }
 
 TEST(WinStandardStreams, OnlyTheMissingOnesStandOnNul) {
     PlayersFolder folder;
     const fs::path report = folder / "report", err = folder / "err";
     const HANDLE e = inheritable(err, GENERIC_WRITE, CREATE_ALWAYS);
-    const int status = wintest::runSelf({L"--streams-child", report.native()}, nullptr, nullptr, e);
+    const int status = wintest::runSelf(
+        {L"--parent", L"none", (folder / "screen").native(), L"--streams-child", report.native()},
+        nullptr, nullptr, e);
     ::CloseHandle(e);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(wintest::readFile(report), "110 ok open open open");

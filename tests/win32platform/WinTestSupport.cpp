@@ -131,7 +131,8 @@ HostLink::~HostLink() {
     }
 }
 
-int runSelf(const std::vector<std::wstring>& args, HANDLE in, HANDLE out, HANDLE err) {
+int runSelf(const std::vector<std::wstring>& args, HANDLE in, HANDLE out, HANDLE err,
+            DWORD how) {
     wchar_t self[MAX_PATH];
     if (!::GetModuleFileNameW(nullptr, self, MAX_PATH)) return -1;
     std::wstring command = L"\"" + std::wstring(self) + L"\"";
@@ -143,7 +144,7 @@ int runSelf(const std::vector<std::wstring>& args, HANDLE in, HANDLE out, HANDLE
     start.hStdOutput = out;
     start.hStdError = err;
     PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(self, command.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
+    if (!::CreateProcessW(self, command.data(), nullptr, nullptr, TRUE, how, nullptr,
                           nullptr, &start, &process))
         return -1;
     ::CloseHandle(process.hThread);

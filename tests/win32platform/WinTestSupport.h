@@ -77,8 +77,12 @@ class HostLink {
 };
 
 // Runs this test program again with args, its standard handles as given
-// (null: none at all, a program started from the desktop), without a
-// console of its own; gives its exit status, or -1.
-int runSelf(const std::vector<std::wstring>& args, HANDLE in, HANDLE out, HANDLE err);
+// (null: none at all, a program started from the desktop), by default
+// without a console; gives its exit status, or -1.
+int runSelf(const std::vector<std::wstring>& args, HANDLE in, HANDLE out, HANDLE err,
+            DWORD how = DETACHED_PROCESS);
+
+// The exit status of a parent that could not be made as asked.
+inline constexpr int kNoSuchParent = 77;
 
 } // namespace wintest

@@ -81,3 +81,16 @@ vindle_win_add_test(win_platform test_win32platform)
 # locale, so Wine cannot spell the player's folder in the host's names.)
 vindle_win_add_test(win_platform_french test_win32platform --gtest_filter=WinErrorMessage.*)
 set_property(TEST win_platform_french APPEND PROPERTY ENVIRONMENT "LANG=fr_FR.UTF-8;LC_ALL=fr_FR.UTF-8")
+# The streams again where Wine has a display (Xvfb), so that it can make the
+# console a program started from one finds: a prefix of its own, as Wine's
+# display belongs to the prefix's running session.
+find_program(XVFB_RUN xvfb-run)
+if(XVFB_RUN)
+  add_test(NAME win_platform_console
+    COMMAND ${XVFB_RUN} -a sh ${VINDLE_WINE_RUN} "${VINDLE_WINE}" $<TARGET_FILE:test_win32platform>
+      --gtest_filter=WinStandardStreams.*)
+  set_tests_properties(win_platform_console PROPERTIES SKIP_RETURN_CODE 77 ENVIRONMENT
+    "WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-display;VINDLE_CONSOLE_EXPECTED=1")
+else()
+  message(STATUS "xvfb-run not found: the console a windowed program finds is not tested")
+endif()
