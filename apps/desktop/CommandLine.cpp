@@ -126,8 +126,12 @@ std::string usage() {
            "  --no-scale        show the game screen unscaled, centred\n"
            "  --data-dir=DIR    keep the high-score table Vindle4.qwe in DIR\n"
            "                    (by default the folder the game is started from)\n"
+#ifdef _WIN32
+           "  --desktop         keep the table in your own data folder, %APPDATA%\\Vindle4\n"
+#else
            "  --desktop         keep the table in the desktop's data folder,\n"
            "                    $XDG_DATA_HOME/vindle4 (the menu entry starts the game so)\n"
+#endif
            "  --help            show this help and exit\n"
            "  --version         show the version and exit\n"
            "\n"
@@ -135,7 +139,11 @@ std::string usage() {
            "or version cannot be written, 2 for a wrong option or argument, or a\n"
            "--data-dir that is no folder.\n"
            "\n"
+#ifdef _WIN32
+           "The keys are listed in the help panel (F5).\n";
+#else
            "The keys are listed in the help panel (F5) and in vindle4(6).\n";
+#endif
 }
 
 std::string version() {
@@ -180,9 +188,17 @@ std::string shown(std::string_view arg) {
     return out;
 }
 
+std::filesystem::path folderPath(const std::string& dir) {
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(dir.begin(), dir.end()));
+#else
+    return std::filesystem::path(dir);
+#endif
+}
+
 std::string dataDirProblem(const std::string& dir) {
     std::error_code ec;
-    const std::filesystem::file_status st = std::filesystem::status(dir, ec);
+    const std::filesystem::file_status st = std::filesystem::status(folderPath(dir), ec);
     const std::string head = "cannot keep the high scores in '" + shown(dir) + "': ";
     if (st.type() == std::filesystem::file_type::not_found) return head + "no such folder";
     if (ec) return head + ec.message();

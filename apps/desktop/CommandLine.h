@@ -2,6 +2,7 @@
 // acts on the result, the tests read it directly.
 #pragma once
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,10 @@ std::string shown(std::string_view arg);
 // no folder, or cannot be looked at. One line without the program's name,
 // for exit status 2 before any window; empty where the folder is fine.
 std::string dataDirProblem(const std::string& dir);
+// The folder an argument names. The arguments are UTF-8: on Windows a
+// path made straight from the string would read it in the system's code
+// page instead.
+std::filesystem::path folderPath(const std::string& dir);
 // The exit status for a dataDirProblem: the command line's fault.
 inline constexpr int kBadDataDirStatus = 2;
 

@@ -44,12 +44,19 @@ start_xvfb() {
     export DISPLAY
 }
 
-# start_game [DIR]: the game, started in DIR (its high-score folder), on
-# this X server and no other video driver: without one it ends at once.
+# start_game [DIR [OPTIONS]]: the game, started in DIR (its high-score
+# folder), on this X server and no other video driver: without one it ends
+# at once. With VINDLE4_WINE set, VINDLE4 is the Windows program, run by
+# that Wine.
 start_game() {
     dir=${1:-$E2E_TMP}
-    (cd "$dir" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$VINDLE4") \
-        >"$E2E_TMP/game.log" 2>&1 &
+    [ $# -gt 0 ] && shift
+    if [ -n "${VINDLE4_WINE:-}" ]; then
+        (cd "$dir" && exec "$VINDLE4_WINE" "$VINDLE4" "$@") >"$E2E_TMP/game.log" 2>&1 &
+    else
+        (cd "$dir" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
+            "$VINDLE4" "$@") >"$E2E_TMP/game.log" 2>&1 &
+    fi
     GAME_PID=$!
     wait_for_window
 }
@@ -98,7 +105,7 @@ make_pictures() {
 }
 look() {
     make_pictures
-    python3 "$E2E_DIR/screen.py" "$@"
+    python3 "$E2E_SOURCE/tests/e2e/screen.py" "$@"
 }
 
 # pixel FILE X Y: the colour at a point as "r,g,b".

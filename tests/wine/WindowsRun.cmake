@@ -94,3 +94,12 @@ if(XVFB_RUN)
 else()
   message(STATUS "xvfb-run not found: the console a windowed program finds is not tested")
 endif()
+
+# The program itself under Wine on Xvfb, compared with the headless
+# renderer built here too.
+if(TARGET vindle4)
+  add_executable(render_screen ${CMAKE_CURRENT_SOURCE_DIR}/web/render_screen.cpp)
+  target_link_libraries(render_screen PRIVATE vindle_test_support)
+  target_link_options(render_screen PRIVATE ${VINDLE_WIN_TEST_LINK})
+  add_subdirectory(wine)
+endif()

@@ -1,5 +1,6 @@
-# Sourced by play.sh and test.sh: installs the Debian packages named in
-# $@ that are missing, as root with apt-get or else through sudo.
+# Sourced by play.sh, test.sh, web.sh and windows.sh: installs the Debian
+# packages named in $@ that are missing, as root with apt-get or else
+# through sudo.
 install_missing_packages() {
     missing=""
     for p in "$@"; do
@@ -25,6 +26,9 @@ install_missing_packages() {
 BUILD_PACKAGES="cmake g++ make pkg-config python3 libsdl2-dev libstb-dev"
 # What the browser version needs to build.
 WEB_PACKAGES="emscripten sox libsox-fmt-base"
+# What the Windows program needs to cross-build, pack and test under Wine.
+WINDOWS_PACKAGES="cmake make python3 libstb-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+ googletest zip wine wine64"
 # And what the tests and benchmarks need besides, the browser's and the fuzz
 # targets' (clang with libFuzzer) included.
 TEST_PACKAGES="libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils sox clang libclang-rt-14-dev

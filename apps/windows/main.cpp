@@ -1,0 +1,151 @@
+// The Windows entry: the options, the application, the one window, its loop.
+// A program of the window subsystem has no standard error of its own: what
+// goes wrong before the window is up is said in a message box, and after,
+// in the game's own.
+#include "apps/desktop/CommandLine.h"
+#include "assets/Assets.h"
+#include "backends/win32/WinText.h"
+#include "backends/win32/WinWindow.h"
+#include "engine/audio/SilentBackend.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/StandardStreams.h"
+#include "engine/platform/TellUser.h"
+#include "engine/toolkit/Application.h"
+#include "game/MainForm.h"
+
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+constexpr char kTitle[] = "Vindle 4";
+
+// Before the window is up: the line on the platform's channel (the
+// debugger's output, standard error where the game was started from a
+// console) and in a message box, where a player started from Explorer sees
+// it.
+void tellBeforeWindow(const std::string& text, UINT icon = MB_ICONERROR) {
+    platform::tellUser(text);
+    MessageBoxW(nullptr, tk::win32::widen(text).c_str(), tk::win32::widen(kTitle).c_str(),
+                MB_OK | icon | MB_SETFOREGROUND);
+}
+
+// --help and --version: on standard output where there is one (started
+// from a console, or with its output sent on); a text that did not all
+// arrive ends with status 1 and says so, as on the desktop. Without one, in
+// a message box.
+int printOut(const std::string& text, bool stdoutWasClosed) {
+    if (stdoutWasClosed) {
+        MessageBoxW(nullptr, tk::win32::widen(text).c_str(), tk::win32::widen(kTitle).c_str(),
+                    MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+        return 0;
+    }
+    errno = 0;
+    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+    const int why = errno;
+    platform::tellUser(std::string("vindle4: write error: ") +
+                       (why ? std::strerror(why) : "the output was not written"));
+    return 1;
+}
+
+// The arguments as the system has them, in UTF-16, as UTF-8: main's own
+// are in the system's code page, which holds few of a folder's possible
+// names.
+std::vector<std::string> arguments(int argc, wchar_t** argv) {
+    std::vector<std::string> out;
+    for (int i = 1; i < argc; ++i) out.push_back(tk::win32::narrow(argv[i]));
+    return out;
+}
+
+std::string utf8(const std::filesystem::path& p) {
+    const std::u8string s = p.u8string();
+    return std::string(s.begin(), s.end());
+}
+
+// Where the table goes when --desktop finds no data folder: the folder the
+// game was started in, said by name, or said to be gone.
+std::string fallbackFolderMessage(const std::string& whyNoDataFolder) {
+    std::error_code why;
+    const std::filesystem::path here = std::filesystem::current_path(why);
+    if (!why) return whyNoDataFolder + ". The high scores are kept in " + utf8(here) + ".";
+    return whyNoDataFolder + ". The high scores are kept in the folder the game was started in (" +
+           tk::win32::narrow(tk::win32::widen(why.message())) + ").";
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    // Before anything opens a file.
+    const platform::StandardStreams streams = platform::makeStandardStreams();
+    const std::vector<std::string> args = arguments(argc, argv);
+    const cli::CommandLine cmd =
+        cli::parse(std::vector<std::string_view>(args.begin(), args.end()));
+    switch (cmd.action) {
+    case cli::Action::Help:
+        return printOut(cli::usage(), streams.wasClosed[1]);
+    case cli::Action::Version:
+        return printOut(cli::version(), streams.wasClosed[1]);
+    case cli::Action::Misuse:
+        tellBeforeWindow("vindle4: " + cmd.error + "\n\n" + cli::usage());
+        return cli::exitStatus(cmd.action);
+    case cli::Action::Run:
+        break;
+    }
+    // A folder that cannot hold the table is said now, not after a whole game.
+    if (cmd.dataDir) {
+        if (const std::string problem = cli::dataDirProblem(*cmd.dataDir); !problem.empty()) {
+            tellBeforeWindow("vindle4: " + problem);
+            return cli::kBadDataDirStatus;
+        }
+    }
+    try {
+        tk::RealClock clock;
+        tk::FontLibrary fonts{assets::find};
+        tk::Application app(clock, fonts);
+        app.title = kTitle;
+        app.programName = "vindle4";
+        std::shared_ptr<audio::Backend> out =
+            std::make_shared<audio::SilentBackend>([&clock] { return clock.nowMs(); });
+        // Started by hand, the table lives in the current folder; --desktop
+        // keeps it in the user's own data folder (%APPDATA%\Vindle4);
+        // --data-dir names a folder outright.
+        std::filesystem::path scoreDir = cmd.dataDir ? cli::folderPath(*cmd.dataDir) : ".";
+        std::string noDataFolder;
+        if (cmd.desktop && !cmd.dataDir) {
+            platform::DataFolder data = platform::userDataFolder("Vindle4");
+            if (data)
+                scoreDir = data.folder;
+            else
+                noDataFolder = fallbackFolderMessage(data.error);
+        }
+        TMainForm form(app, out, scoreDir);
+        app.setMainForm(&form);
+        if (!noDataFolder.empty()) app.showMessage(noDataFolder);
+        tk::win32::WindowOptions window;
+        window.windowed = cmd.window;
+        window.fit = cmd.scale == cli::Scale::Integer ? tk::ScreenFit::Whole
+                     : cmd.scale == cli::Scale::None  ? tk::ScreenFit::Unscaled
+                                                      : tk::ScreenFit::Sharp;
+        std::string whyNot;
+        const int status = tk::win32::runWindow(app, form, window, whyNot);
+        if (!whyNot.empty()) tellBeforeWindow("vindle4: " + whyNot);
+        return status;
+    } catch (const std::bad_alloc&) {
+        tellBeforeWindow("vindle4: out of memory");
+        return 1;
+    } catch (const std::exception& e) {
+        tellBeforeWindow(std::string("vindle4: ") + e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The Windows window: the form on a window of its own, drawn with GDI, with
+// its keys, mouse, cursors and XInput pads. No windows.h here: the
+// program's main includes this.
+#include "engine/toolkit/Application.h"
+#include "engine/toolkit/Form.h"
+#include "engine/toolkit/Viewport.h"
+
+#include <string>
+
+namespace tk::win32 {
+
+struct WindowOptions {
+    // An ordinary window, framed and resizable, at the design size at first
+    // (a whole multiple of it where the monitor's scale setting asks for
+    // one and it fits), centred on the monitor; the screen is centred in it
+    // on black at the largest whole scale that fits, scaled down where even
+    // that does not fit.
+    bool windowed = false;
+    // How the screen meets the window or the monitor.
+    ScreenFit fit = ScreenFit::Sharp;
+};
+
+// Shows the form in a window and runs its loop until the form is closed.
+// Unless windowed, the window is borderless and covers the monitor the
+// pointer is on. Returns the exit status: 1, with why in whyNot, where no
+// window could be opened.
+int runWindow(Application& app, Form& form, const WindowOptions& options, std::string& whyNot);
+
+} // namespace tk::win32
