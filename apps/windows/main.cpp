@@ -4,10 +4,12 @@
 // in the game's own.
 #include "apps/desktop/CommandLine.h"
 #include "assets/Assets.h"
+#include "backends/win32/WinAudio.h"
 #include "backends/win32/WinText.h"
 #include "backends/win32/WinWindow.h"
 #include "engine/audio/SilentBackend.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/PathText.h"
 #include "engine/platform/StandardStreams.h"
 #include "engine/platform/TellUser.h"
 #include "engine/toolkit/Application.h"
@@ -35,10 +37,13 @@ constexpr char kTitle[] = "Vindle 4";
 // debugger's output, standard error where the game was started from a
 // console) and in a message box, where a player started from Explorer sees
 // it.
-void tellBeforeWindow(const std::string& text, UINT icon = MB_ICONERROR) {
+// The box may say it shorter: its font is no console's, and the usage's
+// columns would not stand in it.
+void tellBeforeWindow(const std::string& text, const std::string& boxText = {}) {
     platform::tellUser(text);
-    MessageBoxW(nullptr, tk::win32::widen(text).c_str(), tk::win32::widen(kTitle).c_str(),
-                MB_OK | icon | MB_SETFOREGROUND);
+    const std::string& shown = boxText.empty() ? text : boxText;
+    MessageBoxW(nullptr, tk::win32::widen(shown).c_str(), tk::win32::widen(kTitle).c_str(),
+                MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 // --help and --version: on standard output where there is one (started
@@ -68,17 +73,13 @@ std::vector<std::string> arguments(int argc, wchar_t** argv) {
     return out;
 }
 
-std::string utf8(const std::filesystem::path& p) {
-    const std::u8string s = p.u8string();
-    return std::string(s.begin(), s.end());
-}
-
 // Where the table goes when --desktop finds no data folder: the folder the
 // game was started in, said by name, or said to be gone.
 std::string fallbackFolderMessage(const std::string& whyNoDataFolder) {
     std::error_code why;
     const std::filesystem::path here = std::filesystem::current_path(why);
-    if (!why) return whyNoDataFolder + ". The high scores are kept in " + utf8(here) + ".";
+    if (!why)
+        return whyNoDataFolder + ". The high scores are kept in " + platform::textOf(here) + ".";
     return whyNoDataFolder + ". The high scores are kept in the folder the game was started in (" +
            tk::win32::narrow(tk::win32::widen(why.message())) + ").";
 }
@@ -97,7 +98,8 @@ int wmain(int argc, wchar_t** argv) {
     case cli::Action::Version:
         return printOut(cli::version(), streams.wasClosed[1]);
     case cli::Action::Misuse:
-        tellBeforeWindow("vindle4: " + cmd.error + "\n\n" + cli::usage());
+        tellBeforeWindow("vindle4: " + cmd.error + "\n" + cli::usage(),
+                         "vindle4: " + cmd.error + "\n\nvindle4 --help lists the options.");
         return cli::exitStatus(cmd.action);
     case cli::Action::Run:
         break;
@@ -115,8 +117,13 @@ int wmain(int argc, wchar_t** argv) {
         tk::Application app(clock, fonts);
         app.title = kTitle;
         app.programName = "vindle4";
-        std::shared_ptr<audio::Backend> out =
-            std::make_shared<audio::SilentBackend>([&clock] { return clock.nowMs(); });
+        std::string whyNot;
+        std::shared_ptr<audio::Backend> out = audio::openWinAudio(whyNot);
+        if (!out) {
+            // No device, or the audio service stopped: the game plays on in silence.
+            platform::tellUser("vindle4: no sound output (" + whyNot + "); the game runs silent");
+            out = std::make_shared<audio::SilentBackend>([&clock] { return clock.nowMs(); });
+        }
         // Started by hand, the table lives in the current folder; --desktop
         // keeps it in the user's own data folder (%APPDATA%\Vindle4);
         // --data-dir names a folder outright.
@@ -137,7 +144,7 @@ int wmain(int argc, wchar_t** argv) {
         window.fit = cmd.scale == cli::Scale::Integer ? tk::ScreenFit::Whole
                      : cmd.scale == cli::Scale::None  ? tk::ScreenFit::Unscaled
                                                       : tk::ScreenFit::Sharp;
-        std::string whyNot;
+        whyNot.clear();
         const int status = tk::win32::runWindow(app, form, window, whyNot);
         if (!whyNot.empty()) tellBeforeWindow("vindle4: " + whyNot);
         return status;

@@ -41,14 +41,30 @@ template <typename F> F lookUp(const wchar_t* module, const char* name) {
 // The calls of a system that knows each monitor's scale (Windows 10), looked
 // up, so that an older one still runs the game, at 96 dpi.
 struct DpiCalls {
-    using ForWindow = UINT(WINAPI*)(HWND);
     using Adjust = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
     using Awareness = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
-    ForWindow forWindow = lookUp<ForWindow>(L"user32.dll", "GetDpiForWindow");
     Adjust adjust = lookUp<Adjust>(L"user32.dll", "AdjustWindowRectExForDpi");
     Awareness awareness = lookUp<Awareness>(L"user32.dll", "SetProcessDpiAwarenessContext");
 
-    UINT of(HWND w) const { return forWindow ? forWindow(w) : kStandardDpi; }
+    // The monitor's own scale where the system says it (Windows 8.1 on),
+    // else the system's.
+    static UINT of(HMONITOR monitor) {
+        using ForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+        constexpr int kEffectiveDpi = 0; // MDT_EFFECTIVE_DPI
+        UINT x = 0, y = 0;
+        if (HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
+            FARPROC f = GetProcAddress(shcore, "GetDpiForMonitor");
+            if (f && reinterpret_cast<ForMonitor>(reinterpret_cast<void (*)()>(f))(
+                         monitor, kEffectiveDpi, &x, &y) != S_OK)
+                y = 0;
+            FreeLibrary(shcore);
+        }
+        if (y > 0) return y;
+        HDC screen = GetDC(nullptr);
+        const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+        if (screen) ReleaseDC(nullptr, screen);
+        return dpi > 0 ? UINT(dpi) : kStandardDpi;
+    }
     void frame(RECT& r, DWORD style, UINT dpi) const {
         if (adjust)
             adjust(&r, style, FALSE, 0, dpi);
@@ -149,7 +165,8 @@ class Window final : public HostWindow {
     // The window's size in form pixels, at the scale it takes.
     Size clientSize();
     void syncSize();
-    void placeWindowed(const RECT& work);
+    // An ordinary window's frame: the design size at the monitor's scale.
+    RECT windowedRect(const RECT& work, DWORD style, UINT dpi) const;
     void coverMonitor();
     bool toForm(int x, int y, Point& at) const;
     void updateCursor(int x, int y);
@@ -204,18 +221,18 @@ bool Window::open(std::string& whyNot) {
     GetCursorPos(&pointer);
     MONITORINFO mi{};
     mi.cbSize = sizeof mi;
-    GetMonitorInfoW(MonitorFromPoint(pointer, MONITOR_DEFAULTTOPRIMARY), &mi);
-    const RECT& m = mi.rcMonitor;
+    const HMONITOR monitor = MonitorFromPoint(pointer, MONITOR_DEFAULTTOPRIMARY);
+    GetMonitorInfoW(monitor, &mi);
     const DWORD style = windowed_ ? WS_OVERLAPPEDWINDOW : WS_POPUP;
-    // Made hidden, at the monitor's bounds; an ordinary window is placed
-    // once its monitor's scale is known.
-    hwnd_ = CreateWindowExW(0, kClassName, widen(app_.title).c_str(), style, m.left, m.top,
-                            m.right - m.left, m.bottom - m.top, nullptr, nullptr, instance, this);
+    // Made hidden, where it will show: over the monitor, or framed and
+    // centred in its work area.
+    const RECT r = windowed_ ? windowedRect(mi.rcWork, style, DpiCalls::of(monitor)) : mi.rcMonitor;
+    hwnd_ = CreateWindowExW(0, kClassName, widen(app_.title).c_str(), style, r.left, r.top,
+                            r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, this);
     if (!hwnd_) {
         whyNot = "cannot open the window: " + systemMessage(GetLastError());
         return false;
     }
-    if (windowed_) placeWindowed(mi.rcWork);
     if ((icon_ = makeIcon(form_.icon))) {
         SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
         SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
@@ -244,20 +261,17 @@ bool Window::open(std::string& whyNot) {
     return true;
 }
 
-void Window::placeWindowed(const RECT& work) {
+RECT Window::windowedRect(const RECT& work, DWORD style, UINT dpi) const {
     const int dw = std::max(form_.designWidth, 1), dh = std::max(form_.designHeight, 1);
-    const UINT dpi = dpi_.of(hwnd_);
-    const DWORD style = DWORD(GetWindowLongPtrW(hwnd_, GWL_STYLE));
     const int workW = work.right - work.left, workH = work.bottom - work.top;
     // At 200 % the design size is a whole multiple of it, where that fits.
-    for (int n = std::max(1, int(dpi) / kStandardDpi); n >= 1; --n) {
+    for (int n = std::max(1, int(dpi) / kStandardDpi);; --n) {
         RECT r{0, 0, dw * n, dh * n};
         dpi_.frame(r, style, dpi);
         const int w = r.right - r.left, h = r.bottom - r.top;
         if (n > 1 && (w > workW || h > workH)) continue;
-        SetWindowPos(hwnd_, nullptr, work.left + (workW - w) / 2,
-                     work.top + std::max(0, (workH - h) / 2), w, h, SWP_NOZORDER | SWP_NOACTIVATE);
-        return;
+        const int x = work.left + (workW - w) / 2, y = work.top + std::max(0, (workH - h) / 2);
+        return RECT{x, y, x + w, y + h};
     }
 }
 

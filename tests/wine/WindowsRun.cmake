@@ -54,6 +54,7 @@ vindle_win_test(audio EXCLUDE LetGoOfPlayedTest.cpp LIBS vindle_audio)
 vindle_win_test(game EXCLUDE NameEntryTest.cpp LIBS vindle_test_support)
 vindle_win_test(controls LIBS vindle_controls)
 vindle_win_test(webkeys LIBS vindle_web_keys vindle_controls)
+vindle_win_test(win32 LIBS vindle_win32_input vindle_controls)
 # The table's reading and the table itself; the loading, saving and sharing
 # tests make links, drop root and inject faults into POSIX calls.
 vindle_win_test(highscores
