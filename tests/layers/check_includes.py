@@ -31,7 +31,7 @@ PLATFORM_HEADER = re.compile(r'^(SDL2?/|SDL[_.]|emscripten|X11/|windows\.h$|Wind
 PLATFORM_IF = re.compile(r'^\s*#\s*(if|ifdef|ifndef|elif)\b.*\b(__EMSCRIPTEN__|_WIN32|_WIN64|__APPLE__|__linux__|__ANDROID__|__unix__)\b')
 # The tests of a backend may name its platform, and the benchmarks' floor
 # programs are a bare SDL window and a bare X11 one.
-PLATFORM_NAMED = {"tests/sdl", "tests/webkeys", "bench"}
+PLATFORM_NAMED = {"tests/sdl", "tests/webkeys", "tests/win32platform", "bench"}
 
 RULES = "game/rules/"
 # The sideways calls between rule folders that HACKING allows: the commands,

@@ -70,6 +70,32 @@ foreach(shard RANGE 4)
   set_property(TEST win_soak_${shard} APPEND PROPERTY ENVIRONMENT "GTEST_TOTAL_SHARDS=5;GTEST_SHARD_INDEX=${shard}")
 endforeach()
 
+# The Windows platform itself, and the high-score save through it, with its
+# own main: the tests run the program again as a child.
+file(GLOB WIN_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/win32platform/*.cpp)
+add_executable(test_win32platform ${WIN_PLATFORM_SOURCES})
+target_link_libraries(test_win32platform PRIVATE vindle_highscores vindle_platform gtest)
+target_link_options(test_win32platform PRIVATE ${VINDLE_WIN_TEST_LINK})
+vindle_win_add_test(win_platform test_win32platform)
+# The messages again in French, whose words have letters beyond ASCII: they
+# reach the game's text whole. (Only the messages: the host has no French
+# locale, so Wine cannot spell the player's folder in the host's names.)
+vindle_win_add_test(win_platform_french test_win32platform --gtest_filter=WinErrorMessage.*)
+set_property(TEST win_platform_french APPEND PROPERTY ENVIRONMENT "LANG=fr_FR.UTF-8;LC_ALL=fr_FR.UTF-8")
+# The streams again where Wine has a display (Xvfb), so that it can make the
+# console a program started from one finds: a prefix of its own, as Wine's
+# display belongs to the prefix's running session.
+find_program(XVFB_RUN xvfb-run)
+if(XVFB_RUN)
+  add_test(NAME win_platform_console
+    COMMAND ${XVFB_RUN} -a sh ${VINDLE_WINE_RUN} "${VINDLE_WINE}" $<TARGET_FILE:test_win32platform>
+      --gtest_filter=WinStandardStreams.*)
+  set_tests_properties(win_platform_console PROPERTIES SKIP_RETURN_CODE 77 ENVIRONMENT
+    "WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-display;VINDLE_CONSOLE_EXPECTED=1")
+else()
+  message(STATUS "xvfb-run not found: the console a windowed program finds is not tested")
+endif()
+
 # The program itself under Wine on Xvfb, compared with the headless
 # renderer built here too.
 if(TARGET vindle4)

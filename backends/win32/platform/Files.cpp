@@ -2,13 +2,12 @@
 #include "backends/win32/platform/Handle.h"
 #include "backends/win32/platform/Links.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <string>
-#include <vector>
 
 #include <windows.h>
-#include <winioctl.h>
 
 namespace platform {
 
@@ -61,6 +60,27 @@ std::optional<Standing> standingAt(const std::filesystem::path& path, DWORD& err
     return s;
 }
 
+// Where a link the system hides leads, as the system followed it; nothing
+// where the name is what it opens.
+std::optional<std::filesystem::path> hiddenLinkTarget(const std::filesystem::path& path) {
+    Handle h(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h.valid() || openedAsNamed(h.get(), path)) return std::nullopt;
+    std::wstring final(MAX_PATH, L'\0');
+    DWORD size = ::GetFinalPathNameByHandleW(h.get(), final.data(), MAX_PATH, VOLUME_NAME_DOS);
+    if (size >= MAX_PATH) {
+        final.resize(size);
+        size = ::GetFinalPathNameByHandleW(h.get(), final.data(), size, VOLUME_NAME_DOS);
+    }
+    if (size == 0 || size >= final.size()) return std::nullopt;
+    final.resize(size);
+    if (final.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        final = L"\\\\" + final.substr(8);
+    else if (final.rfind(L"\\\\?\\", 0) == 0)
+        final = final.substr(4);
+    return std::filesystem::path(final);
+}
+
 // Takes the name itself away, never what a link leads to; a folder only
 // where it is a link (a junction), as unlink leaves real folders alone.
 // Gives the error where the name could not be taken, 0 where it is gone or
@@ -78,6 +98,9 @@ DWORD removeName(const std::filesystem::path& file) {
         return ::GetLastError();
     const Standing s{tagInfo.FileAttributes, tagInfo.ReparseTag};
     if (s.folder() && !s.link()) return ERROR_DIRECTORY;
+    // Deleting through a link the system hides would take what it leads to:
+    // the name stays, and a create on it fails.
+    if (!openedAsNamed(h.get(), file)) return ERROR_FILE_EXISTS;
     // The name goes at once where the system can (a program still holding the
     // file keeps it, nameless), read-only or not, as on POSIX.
     FILE_DISPOSITION_INFO_EX now{};
@@ -288,9 +311,12 @@ LinkTarget followLinks(const std::filesystem::path& path) {
             return {LinkTarget::Failed, at, win32Error(error)};
         }
         if (!s->link()) {
-            if (!s->folder() && (s->attributes & FILE_ATTRIBUTE_DEVICE) == 0)
-                return {LinkTarget::Found, at, {}};
-            return {LinkTarget::Found, path, {}};
+            if (s->folder() || (s->attributes & FILE_ATTRIBUTE_DEVICE) != 0)
+                return {LinkTarget::Found, path, {}};
+            // A link the system hides has been followed all the way by the
+            // system already (and by its own rule on whose links it follows).
+            if (const auto hidden = hiddenLinkTarget(at)) return {LinkTarget::Found, *hidden, {}};
+            return {LinkTarget::Found, at, {}};
         }
         const std::filesystem::path folder = at.has_parent_path() ? at.parent_path() : ".";
         const LinkRead link = readLink(at, folder);

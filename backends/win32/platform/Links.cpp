@@ -69,6 +69,20 @@ bool same(PSID sid, const std::vector<unsigned char>& other) {
 
 } // namespace
 
+bool openedAsNamed(HANDLE h, const std::filesystem::path& asked) {
+    alignas(FILE_NAME_INFO) unsigned char buffer[sizeof(FILE_NAME_INFO) + 2 * MAX_PATH * 2];
+    if (!::GetFileInformationByHandleEx(h, FileNameInfo, buffer, sizeof buffer)) return true;
+    const auto* info = reinterpret_cast<const FILE_NAME_INFO*>(buffer);
+    std::wstring_view opened(info->FileName, info->FileNameLength / sizeof(wchar_t));
+    if (const auto slash = opened.find_last_of(L'\\'); slash != opened.npos)
+        opened.remove_prefix(slash + 1);
+    const std::wstring name = asked.filename().native();
+    // A drive or a share's root has no last name to tell.
+    if (name.empty() || opened.empty()) return true;
+    return ::CompareStringOrdinal(opened.data(), static_cast<int>(opened.size()), name.data(),
+                                  static_cast<int>(name.size()), TRUE) == CSTR_EQUAL;
+}
+
 LinkRead readLink(const std::filesystem::path& link, const std::filesystem::path& folder) {
     LinkRead read;
     Handle h(::CreateFileW(link.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <windows.h>
+
 namespace platform {
 
 struct LinkRead {
@@ -17,6 +19,11 @@ struct LinkRead {
     bool ownedHere = false;
     std::error_code error;
 };
+
+// Whether the handle is the very name asked for. A link the system does
+// not show as one (Wine's host links, which it follows without a word) opens
+// what it leads to, under that file's own name.
+bool openedAsNamed(HANDLE h, const std::filesystem::path& asked);
 
 LinkRead readLink(const std::filesystem::path& link, const std::filesystem::path& folder);
 

@@ -41,7 +41,7 @@ DataFolder userDataFolder(std::string_view name) {
     if (FAILED(got)) {
         ::CoTaskMemFree(roaming);
         return {{}, "there is no data folder: Windows names no application data folder (" +
-                        std::error_code(got, std::system_category()).message() + ")"};
+                        win32Error(static_cast<DWORD>(got)).message() + ")"};
     }
     std::filesystem::path folder = std::filesystem::path(roaming) / pathOf(name);
     ::CoTaskMemFree(roaming);

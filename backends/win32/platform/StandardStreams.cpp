@@ -37,8 +37,8 @@ FILE* streamOf(int fd) {
 
 // Puts descriptor fd and its C stream on the handle, which it then owns.
 bool onHandle(int fd, HANDLE h) {
-    const int flags = fd == 0 ? _O_RDONLY : _O_WRONLY;
-    const int opened = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), flags);
+    const int opened =
+        ::_open_osfhandle(reinterpret_cast<intptr_t>(h), fd == 0 ? _O_RDONLY : _O_WRONLY);
     if (opened < 0) {
         ::CloseHandle(h);
         return false;
@@ -48,13 +48,22 @@ bool onHandle(int fd, HANDLE h) {
         ok = ::_dup2(opened, fd) == 0;
         ::_close(opened);
     }
-    if (!ok) return false;
     // A windowed program's handles are the system's to set: the C library
     // sets them only for a console program.
     ::SetStdHandle(kStd[fd], reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
-    // The C library this is built on keeps stdin, stdout and stderr on 0, 1
-    // and 2 from the start, open or not, so they follow.
-    return ::_fileno(streamOf(fd)) == fd;
+    // Where the C library found no handle at start it left the stream on no
+    // descriptor at all, and will not reopen it: the stream is pointed at fd.
+    FILE* stream = streamOf(fd);
+    if (ok && ::_fileno(stream) < 0) {
+#ifdef _UCRT
+        // The newer library hides its streams, but reopens them.
+        ok = ::_wfreopen(L"NUL", fd == 0 ? L"r" : L"w", stream) != nullptr &&
+             (::_fileno(stream) == fd || ::_dup2(fd, ::_fileno(stream)) == 0);
+#else
+        stream->_file = fd;
+#endif
+    }
+    return ok && ::_fileno(stream) >= 0;
 }
 
 // Opens name and puts descriptor fd, its C stream and the system's standard

@@ -1,4 +1,5 @@
 #include "engine/platform/TellUser.h"
+#include "backends/win32/platform/Utf.h"
 
 #include <string>
 
@@ -6,25 +7,10 @@
 
 namespace platform {
 
-namespace {
-
-std::wstring wide(std::string_view text) {
-    if (text.empty()) return {};
-    const int size =
-        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (size <= 0) return {};
-    std::wstring out(static_cast<std::size_t>(size), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
-                          size);
-    return out;
-}
-
-} // namespace
-
 void tellUser(std::string_view line) noexcept {
     try {
         // The debugger's output takes the line whole, ended, in one call.
-        std::wstring whole = wide(line);
+        std::wstring whole = utf16(line);
         whole += L"\r\n";
         ::OutputDebugStringW(whole.c_str());
 

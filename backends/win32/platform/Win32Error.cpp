@@ -1,4 +1,7 @@
 #include "backends/win32/platform/Win32Error.h"
+#include "backends/win32/platform/Utf.h"
+
+#include <string>
 
 namespace platform {
 
@@ -9,10 +12,36 @@ namespace {
 constexpr int kTries = 50;
 constexpr DWORD kPauseMs = 20;
 
+class Win32Category : public std::error_category {
+  public:
+    const char* name() const noexcept override { return "windows"; }
+
+    std::string message(int error) const override {
+        wchar_t* text = nullptr;
+        const DWORD size = ::FormatMessageW(
+            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                FORMAT_MESSAGE_IGNORE_INSERTS,
+            nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+        if (size == 0 || text == nullptr) return "error " + std::to_string(error);
+        std::wstring words(text, size);
+        ::LocalFree(text);
+        // The line's end and its full stop: the message goes after a colon.
+        while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' ||
+                                  words.back() == L' ' || words.back() == L'.'))
+            words.pop_back();
+        return utf8(words);
+    }
+
+    std::error_condition default_error_condition(int error) const noexcept override {
+        return std::system_category().default_error_condition(error);
+    }
+};
+
 } // namespace
 
 std::error_code win32Error(DWORD error) {
-    return {static_cast<int>(error), std::system_category()};
+    static const Win32Category category;
+    return {static_cast<int>(error), category};
 }
 
 std::error_code lastError() {

@@ -9,8 +9,10 @@
 
 namespace platform {
 
-// The Win32 error as the system's category: its message is the system's own
-// words, and it compares equal to the std::errc it stands for.
+// The Win32 error as an error code. Its message is the system's own words in
+// the player's language, as the game's text (UTF-8): the C++ library's
+// system category gives them in the code page of the day instead. It
+// compares equal to the std::errc it stands for, as the system category does.
 std::error_code win32Error(DWORD error);
 std::error_code lastError();
 
