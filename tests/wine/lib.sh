@@ -21,6 +21,9 @@ done
 # a game that never showed.
 start_display() {
     start_xvfb "$@"
-    "$(dirname "$VINDLE4_WINE")/wineserver" -w 2>/dev/null
+    # A server that does not end by itself (a program of an earlier test
+    # stuck) is ended: it is this build's own prefix.
+    server="$(dirname "${VINDLE4_WINE:-.}")/wineserver"
+    timeout 20 "$server" -w 2>/dev/null || "$server" -k 2>/dev/null
     sh "$VINDLE_SOURCE/tests/wine/under_wine.sh" "${VINDLE4_WINE:-}" cmd /c exit 0 || exit $?
 }
