@@ -203,10 +203,13 @@ def steer_by_pad(phone):
     for button, direction, ticks in ((".up", "U", 1), (".left", "V", 1), (".up", "U", 1),
                                      (".right", "H", 4), (".down", "N", 1)):
         phone.tap_element("#pad1 " + button)
+        # What the last look saw: a second look could catch the head as
+        # something is drawn over it, which says nothing of the pad.
         deadline = time.monotonic() + 1.0
-        while time.monotonic() < deadline and phone.head() != direction:
-            time.sleep(0.02)
         shown = phone.head()
+        while time.monotonic() < deadline and shown != direction:
+            time.sleep(0.02)
+            shown = phone.head()
         if shown is None:
             return False
         if shown != direction:
