@@ -5,7 +5,7 @@
 # off and types its digits with it on, which steer nothing. Alt+F4 closes the
 # window, which quits as Escape does: status 0.
 . "$(dirname "$0")/lib.sh"
-start_xvfb 1024x768
+start_display 1024x768
 start_game "$E2E_TMP"
 
 # game_with red|blue: until a game of that worm runs, two seconds at most:
