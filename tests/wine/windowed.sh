@@ -10,6 +10,8 @@ export WINEPREFIX
 . "$(dirname "$0")/lib.sh"
 trap 'e2e_cleanup; "$(dirname "$VINDLE4_WINE")/wineserver" -k 2>/dev/null; rm -rf "$WINEPREFIX"' EXIT
 start_xvfb 1800x1400
+# The fresh prefix made whole before the game asks for a window in it.
+sh "$VINDLE_SOURCE/tests/wine/under_wine.sh" "${VINDLE4_WINE:-}" cmd /c exit 0 || exit $?
 (cd "$E2E_TMP" && exec "$VINDLE4_WINE" "$VINDLE4" --window) >"$E2E_TMP/game.log" 2>&1 &
 GAME_PID=$!
 find_window
