@@ -81,17 +81,28 @@ done
 # The worm sets off to the right; Up turns it up the field.
 first_y=${heads#*,}
 first_y=${first_y%% *}
-key Up
+# On a loaded machine weston's X11 window can drop a key typed into it
+# before its seat sees it (the game got F1, so its focus is right): Up is
+# typed again, at most three times, when thirty looks have not seen it turn.
 turned=""
-for _ in $(seq 1 100); do
-    screenshot "$E2E_TMP/play.ppm"
-    for h in $(look heads "$E2E_TMP/play.ppm"); do
-        [ "${h#*,}" -lt "$first_y" ] && turned=$h
+for _ in 1 2 3; do
+    key Up
+    for _ in $(seq 1 30); do
+        screenshot "$E2E_TMP/play.ppm"
+        for h in $(look heads "$E2E_TMP/play.ppm"); do
+            [ "${h#*,}" -lt "$first_y" ] && turned=$h
+        done
+        [ -n "$turned" ] && break
+        sleep 0.05
     done
     [ -n "$turned" ] && break
-    sleep 0.05
+    kill -0 "$GAME_PID" 2>/dev/null || break
 done
-[ -n "$turned" ] || fail "Up did not turn the worm on Wayland (head was at row $first_y)"
+if [ -z "$turned" ]; then
+    sed 's/^/  game: /' "$E2E_TMP/game.log" >&2
+    sed 's/^/  weston: /' "$E2E_TMP/weston.log" | tail -n 20 >&2
+    fail "Up did not turn the worm on Wayland (head was at row $first_y)"
+fi
 key Escape
 wait_exit 5
 [ "$EXIT_STATUS" = "0" ] || fail "Escape on Wayland: status $EXIT_STATUS"
