@@ -1,6 +1,7 @@
 // The entry: the options, the application, the one window, the message loop.
 #include "apps/desktop/CommandLine.h"
 #include "game/MainForm.h"
+#include "game/VerifyReplay.h"
 #include "assets/Assets.h"
 #include "engine/audio/SilentBackend.h"
 #include "backends/sdl/SdlAudio.h"
@@ -67,6 +68,13 @@ int main(int argc, char** argv) {
     case cli::Action::Misuse:
         std::fprintf(stderr, "vindle4: %s\n%s", cmd.error.c_str(), cli::usage().c_str());
         return cli::exitStatus(cmd.action);
+    case cli::Action::Verify: {
+        // Headless: no display, no sound, no table.
+        const replay::Verdict v = replay::verifyFile(cli::folderPath(cmd.verifyFile));
+        if (!v.report.empty()) printOut(v.report, streams.wasClosed[1]);
+        if (!v.error.empty()) std::fprintf(stderr, "vindle4: %s\n", v.error.c_str());
+        return v.status;
+    }
     case cli::Action::Run:
         break;
     }

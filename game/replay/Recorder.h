@@ -52,6 +52,9 @@ class Recorder {
     // A recording the buffer cut short, once, to be kept like a finished one.
     std::optional<Replay> takeCut();
 
+    // The buffer's size from the next game on (a test's small one).
+    void setBufferBytes(std::size_t bytes) { bufferBytes_ = bytes; }
+
     // The world's digest as it stands.
     std::uint64_t digestNow() const;
     const PictureIndex& pictures() const { return pictures_; }

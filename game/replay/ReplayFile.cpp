@@ -71,14 +71,16 @@ Decoded decode(std::string_view bytes) {
     };
     if (bytes.empty()) return bad("empty: there is no replay in it");
     if (bytes.size() < kMagic.size() && kMagic.substr(0, bytes.size()) == bytes)
-        return bad("cut short: " + sizes(bytes.size(), kHeadBytes + 4) + " of its head are there");
+        return bad("cut short: " + std::to_string(bytes.size()) + " bytes, fewer than its head's " +
+                   std::to_string(kHeadBytes + 4));
     if (bytes.size() < kMagic.size() || bytes.substr(0, kMagic.size()) != kMagic)
         return bad("not a replay: it does not begin as one");
     if (bytes.size() > kMaxFileBytes)
         return bad("too large for a replay: " + std::to_string(bytes.size()) + " bytes, at most " +
                    std::to_string(kMaxFileBytes));
     if (bytes.size() < kHeadBytes + 4)
-        return bad("cut short: " + sizes(bytes.size(), kHeadBytes + 4) + " of its head are there");
+        return bad("cut short: " + std::to_string(bytes.size()) + " bytes, fewer than its head's " +
+                   std::to_string(kHeadBytes + 4));
     ByteReader r(bytes.substr(kMagic.size()));
     const unsigned format = unsigned(r.fixed(2));
     const unsigned rules = unsigned(r.fixed(2));
