@@ -270,8 +270,12 @@ struct StartReader {
         return b == 1;
     }
     std::int32_t readNumber(std::int64_t lo, std::int64_t hi, const char* what) {
-        const std::int64_t v = r.number(lo, hi);
+        const std::int64_t v = r.signedVarint();
         if (!r.ok()) fail(what);
+        if (v < lo || v > hi) {
+            fail(what);
+            return std::int32_t(lo < 0 && hi > 0 ? 0 : lo);
+        }
         return std::int32_t(v);
     }
     std::string_view readText() {
