@@ -110,7 +110,7 @@ ReplayPlayer::Step ReplayPlayer::step(std::string& why) {
                   std::to_string(stream_.position()) + " of its stream)";
             return Step::Bad;
         case EventStream::Item::Checkpoint:
-            if ((digest() & 0xFFFFFFFFu) != stream_.checkpoint()) {
+            if (checkpointOf(digest()) != stream_.checkpoint()) {
                 why = after("the worlds differ") + "; they agreed after event " +
                       std::to_string(agreedAt_);
                 return Step::Parted;

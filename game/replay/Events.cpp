@@ -6,9 +6,10 @@ namespace replay {
 
 namespace {
 
-// The first byte of each item. Timers are 0 to 7 themselves.
-constexpr std::uint8_t kKeyTag = 8, kTextTag = 9, kClickTag = 10, kPadsTag = 11,
-                       kActivateTag = 12, kCloseTag = 13, kCheckpointTag = 14;
+// The first byte of each item. Timers are 0 to 7 themselves; a key is 16
+// to 31, its shift state in the low four bits.
+constexpr std::uint8_t kTextTag = 9, kClickTag = 10, kPadsTag = 11, kActivateTag = 12,
+                       kCloseTag = 13, kCheckpointTag = 14, kKeyTag = 16;
 
 std::uint8_t shiftBits(const tk::ShiftState& s) {
     return std::uint8_t(s.shift | s.ctrl << 1 | s.alt << 2 | s.capsLock << 3);
@@ -56,9 +57,8 @@ void writeEvent(ByteWriter& w, const Event& e) {
         w.byte(std::uint8_t(e.timer));
         return;
     case EventKind::Key:
-        w.byte(kKeyTag);
+        w.byte(std::uint8_t(kKeyTag | shiftBits(e.shift)));
         w.varint(std::uint64_t(e.key));
-        w.byte(shiftBits(e.shift));
         return;
     case EventKind::Text:
         w.byte(kTextTag);
@@ -104,7 +104,7 @@ bool recordable(const Event& e) {
 
 void writeCheckpoint(ByteWriter& w, std::uint64_t digest) {
     w.byte(kCheckpointTag);
-    w.fixed(digest & 0xFFFFFFFFu, 4);
+    w.fixed(checkpointOf(digest), 2);
 }
 
 EventStream::Item EventStream::next() {
@@ -116,16 +116,15 @@ EventStream::Item EventStream::next() {
         event_.timer = TimerId(tag);
         return Item::Event;
     }
-    switch (tag) {
-    case kKeyTag: {
+    if ((tag & 0xF0) == kKeyTag) {
         event_.kind = EventKind::Key;
         const std::uint64_t key = r_.varint();
-        const std::uint8_t bits = r_.byte();
-        if (key == 0 || key > std::uint64_t(kHighestKey) || bits > 15) return Item::Bad;
+        if (!r_.ok() || key == 0 || key > std::uint64_t(kHighestKey)) return Item::Bad;
         event_.key = int(key);
-        event_.shift = {bool(bits & 1), bool(bits & 2), bool(bits & 4), bool(bits & 8)};
-        break;
+        event_.shift = {bool(tag & 1), bool(tag & 2), bool(tag & 4), bool(tag & 8)};
+        return Item::Event;
     }
+    switch (tag) {
     case kTextTag: {
         event_.kind = EventKind::Text;
         const std::uint64_t n = r_.varint();
@@ -152,7 +151,7 @@ EventStream::Item EventStream::next() {
         event_.kind = EventKind::Close;
         break;
     case kCheckpointTag:
-        checkpoint_ = std::uint32_t(r_.fixed(4));
+        checkpoint_ = std::uint16_t(r_.fixed(2));
         return r_.ok() ? Item::Checkpoint : Item::Bad;
     default:
         return Item::Bad;

@@ -54,9 +54,13 @@ void writeEvent(ByteWriter& w, const Event& e);
 // the recording stops before it.
 bool recordable(const Event& e);
 
-// Every this many events the recording keeps the low half of the world's
-// digest, so a replay that parts from its game is caught within as many.
+// Every this many events the recording keeps 16 bits of the world's digest,
+// so a replay that parts from its game is caught within as many (or, once
+// in 65536, within twice as many: worlds that differ go on differing).
 inline constexpr std::uint32_t kCheckpointEvery = 64;
+constexpr std::uint16_t checkpointOf(std::uint64_t digest) {
+    return std::uint16_t(digest);
+}
 void writeCheckpoint(ByteWriter& w, std::uint64_t digest);
 
 // The stream of events and checkpoints as the recording wrote it.
@@ -68,13 +72,13 @@ class EventStream {
     // of the bytes, or bytes that are no event.
     Item next();
     const Event& event() const { return event_; }
-    std::uint32_t checkpoint() const { return checkpoint_; }
+    std::uint16_t checkpoint() const { return checkpoint_; }
     std::size_t position() const { return r_.position(); }
 
   private:
     ByteReader r_;
     Event event_;
-    std::uint32_t checkpoint_ = 0;
+    std::uint16_t checkpoint_ = 0;
 };
 
 // An event in words, for a verdict ("key 112", "MainTimer", "click 52,10").

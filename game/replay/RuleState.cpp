@@ -407,7 +407,7 @@ struct StartReader {
 };
 
 // The mixer of splitmix64: every bit of the digest depends on every field,
-// the low half too, which the checkpoints keep.
+// the low bits too, which the checkpoints keep.
 std::uint64_t finish(std::uint64_t z) {
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;

@@ -201,7 +201,7 @@ std::string withEvent(const std::string& stream, std::uint32_t n,
         if (item == replay::EventStream::Item::End) break;
         if (item == replay::EventStream::Item::Checkpoint) {
             w.byte(14);
-            w.fixed(s.checkpoint(), 4);
+            w.fixed(s.checkpoint(), 2);
             continue;
         }
         replay::Event e = s.event();
