@@ -38,9 +38,10 @@ bool ReplayPlayer::setStart(std::string& why) {
 }
 
 std::string ReplayPlayer::after(const char* what) const {
+    if (played_ == 0) return std::string(what) + " at its start, before any event";
     return std::string(what) + " after event " + std::to_string(played_) + " of " +
-           std::to_string(replay_.events) + ", at " + gameTimeText(gameTime()) +
-           " of game time";
+           std::to_string(replay_.events) + " (" + describe(last_) + "), at " +
+           gameTimeText(gameTime()) + " of game time";
 }
 
 std::int64_t ReplayPlayer::nextTime() {
@@ -134,6 +135,7 @@ ReplayPlayer::Step ReplayPlayer::step(std::string& why) {
         const Event e = stream_.event();
         if (!deliver(e, why)) return Step::Parted;
         ++played_;
+        last_ = e;
         // Each event reaches the game as it did when it was recorded; one that
         // starts a game is the recording's own first.
         if (!ended_ && form_.Recording.running() && form_.Recording.events() != played_) {

@@ -59,6 +59,7 @@ class ReplayPlayer {
     std::int64_t startMs_ = 0;
     std::uint32_t played_ = 0;
     std::uint32_t agreedAt_ = 0;
+    Event last_;
     std::optional<EventStream::Item> pending_;
     std::optional<Replay> ended_;
     std::uint32_t endedAfter_ = 0;
