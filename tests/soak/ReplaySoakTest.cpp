@@ -15,12 +15,9 @@
 
 namespace {
 
-#ifndef VINDLE_SOAK_EVENTS_PER_SEED
-#define VINDLE_SOAK_EVENTS_PER_SEED 2000
-#endif
-// Per session as many as the soak's per seed, in as many sessions as its
-// groups: a few hundred games each.
-constexpr int kEventsPerSession = VINDLE_SOAK_EVENTS_PER_SEED;
+// Bounded by count: ten sessions of a few hundred games each, in every
+// build (each game is played twice, once more headless).
+constexpr int kEventsPerSession = 4000;
 constexpr int kSessions = 10;
 
 struct Session {
