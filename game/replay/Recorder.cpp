@@ -35,7 +35,9 @@ void Recorder::begin() {
 }
 
 void Recorder::append(const Event& e) {
-    if (!recordable(e) || stream_.size() + kMaxEventBytes + 8 > bufferBytes_) {
+    // The event at its longest, and a checkpoint before it.
+    const std::size_t most = e.text.size() + 2 * kMaxVarintBytes + 2 + 3;
+    if (!recordable(e) || stream_.size() + most > bufferBytes_) {
         cut_ = finish(End::Cut);
         return;
     }
@@ -47,7 +49,9 @@ void Recorder::append(const Event& e) {
 }
 
 void Recorder::event(const Event& e) {
+    // Only the event just seen may be what starts a game.
     const bool starts = mayStartAGame(e);
+    starter_.reset();
     if (starts) starter_ = e;
     if (!running_) return;
     append(e);
@@ -55,24 +59,29 @@ void Recorder::event(const Event& e) {
 }
 
 std::optional<Replay> Recorder::gameStarts() {
-    if (!starter_) return std::nullopt;
     std::optional<Replay> ended;
+    if (running_ && starter_ && awaitingStart_ && events_ == 1 && lastStarts_) {
+        // A recording from a set start: this is the game it waited for.
+        awaitingStart_ = false;
+        starter_.reset();
+        return std::nullopt;
+    }
     if (running_) {
-        if (awaitingStart_ && events_ == 1 && lastStarts_) {
-            // A recording from a set start: this is the game it waited for.
-            awaitingStart_ = false;
-            return std::nullopt;
-        }
-        if (lastStarts_) {
+        if (starter_ && lastStarts_) {
             // The event went into the game before; it belongs to this one.
             stream_.resize(beforeLast_);
             --events_;
         }
         ended = finish(End::NewGame);
     }
+    // A game no event of the player's started (a test's call) goes
+    // unrecorded.
+    if (!starter_) return ended;
     awaitingStart_ = false;
+    const Event first = *starter_;
+    starter_.reset();
     begin();
-    append(*starter_);
+    append(first);
     lastStarts_ = true;
     return ended;
 }

@@ -19,8 +19,8 @@
 
 namespace replay {
 
-// The stream's buffer: eleven hours or so of play, twenty-nine of a game
-// left paused.
+// The stream's buffer: some nine hours of play, a day of a game left
+// paused.
 inline constexpr std::size_t kStreamBufferBytes = 1u << 20;
 
 class Recorder {
@@ -38,7 +38,8 @@ class Recorder {
 
     // The game starts with the key or click just seen (its handler is the one
     // starting it). A game recorded till now ended just before that event:
-    // its replay comes back.
+    // its replay comes back. Where the event just seen was neither, the new
+    // game is not recorded.
     std::optional<Replay> gameStarts();
 
     // Records from the state as it stands, with no event starting it: a run

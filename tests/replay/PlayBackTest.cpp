@@ -283,14 +283,17 @@ TEST(PlayBack, AGameThatEndsSoonerThanItsRecordingParts) {
 
 TEST(PlayBack, ARecordingCutShortPlaysBackToWhereItWasCut) {
     Recorded g;
-    // A buffer of a few seconds' ticks.
-    g.form.Recording.setBufferBytes(4000);
+    // A buffer of a minute's ticks or so.
+    g.form.Recording.setBufferBytes(2000);
     g.key(vk::F1);
-    replay_tests::eatFor(g, 600);
+    replay_tests::eatFor(g, 1500);
     ASSERT_EQ(g.games.size(), 1u);
     const replay::Replay& r = g.games[0];
     EXPECT_EQ(r.end, End::Cut);
-    EXPECT_LE(r.stream.size(), 4000u);
+    EXPECT_LE(r.stream.size(), 2000u);
+    // Cut where the next event might not have fitted.
+    EXPECT_GT(r.stream.size(), 2000u - 32);
+    EXPECT_GT(r.events, 1000u);
     EXPECT_FALSE(g.form.Recording.running());
     const replay::Verdict v = replay::verify(r);
     EXPECT_EQ(v.status, 0) << v.error;
