@@ -49,9 +49,18 @@ std::string fallbackFolderMessage(const std::string& whyNoDataFolder) {
            why.message() + ").";
 }
 
+// Until the game's own catching is in place (the try below), memory that runs
+// out ends the program saying so: this early not even the exception that
+// would carry it up may be there to be made.
+[[noreturn]] void outOfMemoryAtStart() {
+    std::fputs("vindle4: out of memory\n", stderr); // unbuffered: nothing to allocate
+    std::_Exit(1);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    std::set_new_handler(outOfMemoryAtStart);
     // Before anything opens a file or a connection.
     const platform::StandardStreams streams = platform::makeStandardStreams();
     if (!streams.ok) {
@@ -85,6 +94,8 @@ int main(int argc, char** argv) {
             return cli::kBadDataDirStatus;
         }
     }
+    // From here a failed allocation is an exception, which the game catches.
+    std::set_new_handler(nullptr);
     try {
         tk::RealClock clock;
         tk::FontLibrary fonts{assets::find};
