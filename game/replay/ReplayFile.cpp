@@ -12,8 +12,6 @@ namespace replay {
 
 namespace {
 
-constexpr std::string_view kMagic = "V4REPLAY";
-
 std::string sizes(std::size_t have, std::size_t want) {
     return std::to_string(have) + " of its " + std::to_string(want) + " bytes";
 }

@@ -27,6 +27,7 @@
 
 namespace replay {
 
+inline constexpr std::string_view kMagic = "V4REPLAY";
 inline constexpr unsigned kFormatVersion = 1;
 // A replay larger than this is not one the game wrote: an hour of play is
 // a few tens of kilobytes.

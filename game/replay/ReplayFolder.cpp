@@ -42,8 +42,9 @@ std::string rankReplayName(int rank) {
 
 std::optional<world::HighScoreEntry> keptEntry(std::string_view bytes) {
     // The head as decode reads it, without the rules it was played under.
-    if (bytes.size() < kHeadBytes + 4 || bytes.substr(0, 8) != "V4REPLAY") return std::nullopt;
-    ByteReader r(bytes.substr(8));
+    if (bytes.size() < kHeadBytes + 4 || bytes.substr(0, kMagic.size()) != kMagic)
+        return std::nullopt;
+    ByteReader r(bytes.substr(kMagic.size()));
     if (r.fixed(2) != kFormatVersion) return std::nullopt;
     r.fixed(2), r.fixed(4);
     const std::uint8_t end = r.byte();

@@ -145,11 +145,11 @@ TEST(PlayBack, EachGameOfASessionIsItsOwnReplay) {
     for (const replay::Replay& r : g.games) EXPECT_EQ(replay::verify(r).status, 0);
     // The key that started the second game is its first event, not the
     // first game's last.
-    EXPECT_EQ(g.games[0].events + g.games[1].events, [&] {
-        std::uint32_t n = 0;
-        for (const replay::Replay& r : g.games) n += r.events;
-        return n;
-    }());
+    replay::EventStream first(g.games[0].stream);
+    replay::Event last;
+    for (replay::EventStream::Item i; (i = first.next()) != replay::EventStream::Item::End;)
+        if (i == replay::EventStream::Item::Event) last = first.event();
+    EXPECT_FALSE(last.kind == replay::EventKind::Key && last.key == vk::F4);
     replay::EventStream second(g.games[1].stream);
     ASSERT_EQ(second.next(), replay::EventStream::Item::Event);
     EXPECT_EQ(second.event().kind, replay::EventKind::Key);
