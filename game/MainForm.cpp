@@ -363,6 +363,11 @@ void TMainForm::gameMayHaveEnded() {
 
 void TMainForm::onClose() {
     finishRecording(replay::End::Quit);
+    // An entered game whose save failed and was not tried again.
+    if (entered_) {
+        keepLast(*entered_);
+        entered_.reset();
+    }
 }
 
 void TMainForm::finishRecording(replay::End how, std::string name) {

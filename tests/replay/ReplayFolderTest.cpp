@@ -202,4 +202,21 @@ TEST(KeptByTheGame, AFailedTableSaveKeepsTheGameForTheRetry) {
     ASSERT_EQ(g.games.size(), 1u);
 }
 
+TEST(KeptByTheGame, AGameWhoseSaveFailedIsKeptAsTheLastWhenTheGameIsQuit) {
+    Recorded g;
+    g.key(vk::F1);
+    replay_tests::eatFor(g, 200);
+    replay_tests::crashToGameOver(g);
+    g.type("Di");
+    fs::create_directory(g.folder.path() / scores::kHighScoreTempName);
+    g.key(vk::Return);
+    ASSERT_TRUE(g.app.messageShowing());
+    g.app.dismissMessage();
+    g.app.closeRequested();
+    const fs::path last = g.folder.path() / replay::kReplayFolderName / replay::kLastReplayName;
+    ASSERT_TRUE(fs::exists(last));
+    EXPECT_EQ(replay::readReplayFile(last).replay.end, replay::End::NameEntered);
+    EXPECT_EQ(replay::verifyFile(last).status, 0);
+}
+
 } // namespace
