@@ -38,6 +38,38 @@ void BM_MainTimerTimer(benchmark::State& state) {
 }
 BENCHMARK(BM_MainTimerTimer);
 
+// The tick as the loop calls it, through its timer's handler: with the game
+// recorded (1) and without (0). The recording keeps its event, and every
+// 64 events the world's digest; a full buffer starts it again, untimed.
+void BM_TickRecorded(benchmark::State& state) {
+    Harness h;
+    h.form.KeepReplays = false;
+    testing_game::heaviestBoard(h);
+    const bool recorded = state.range(0) != 0;
+    if (recorded) h.form.Recording.recordFromHere();
+    for (auto _ : state) {
+        testing_game::steerRoundTheBoard(h);
+        h.form.MainTimer.onTimer();
+        state.PauseTiming();
+        if (h.form.Crashed || h.form.AllEaten || h.w().Score != 0)
+            state.SkipWithError("the heaviest board did not hold");
+        if (h.form.Recording.running() != recorded)
+            state.SkipWithError("the recording did not run as asked");
+        testing_game::relayHeaviestBoard(h);
+        if (recorded && h.form.Recording.events() > 500'000) h.form.Recording.recordFromHere();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TickRecorded)->Arg(0)->Arg(1);
+
+// The world's digest, as a checkpoint takes it, of the heaviest board.
+void BM_WorldDigest(benchmark::State& state) {
+    Harness h;
+    testing_game::heaviestBoard(h);
+    for (auto _ : state) benchmark::DoNotOptimize(h.form.Recording.digestNow());
+}
+BENCHMARK(BM_WorldDigest);
+
 void BM_SetupBoard(benchmark::State& state) {
     Harness h;
     h.w().GameMode = std::int32_t(state.range(0));

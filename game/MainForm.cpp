@@ -9,24 +9,46 @@
 #include "game/rules/sequences/Sequences.h"
 #include "game/rules/cues/Cues.h"
 #include "game/rules/tick/Tick.h"
+#include "game/replay/ReplayFile.h"
+#include "game/replay/ReplayFolder.h"
 #include "engine/toolkit/Application.h"
 #include "engine/toolkit/CodePage.h"
+
+#include <exception>
 
 using namespace world;
 
 TMainForm::TMainForm(tk::Application& app, std::shared_ptr<audio::Backend> audioOut,
                      std::filesystem::path scoreDir)
     : tk::Form(app, "MainForm"), game::Timers(app), ScoreDir(std::move(scoreDir)),
-      Sounds(std::move(audioOut)), game_{W,      *this,    HighScores, *this,    *this,
-                                         Sounds, Pictures, *this,      ScoreDir, ScoreTurn} {
-    MainTimer.onTimer = [this] { MainTimerTimer(); };
-    SegTimer.onTimer = [this] { SegTimerTimer(); };
-    GameOverTimer.onTimer = [this] { GameOverTimerTimer(); };
-    SpindelTimer.onTimer = [this] { SpindelTimerTimer(); };
-    SpindelTimer2.onTimer = [this] { SpindelTimer2Timer(); };
-    DodTimer.onTimer = [this] { DodTimerTimer(); };
-    HighScoreTimer.onTimer = [this] { HighScoreTimerTimer(); };
-    Timermusik.onTimer = [this] { TimermusikTimer(); };
+      Sounds(std::move(audioOut)),
+      game_{W, *this, HighScores, *this, *this, Sounds, Pictures, *this, ScoreDir, turnWithReplay_},
+      Recording(game_, Pictures) {
+    using replay::TimerId;
+    // Each timer's event is recorded as it reaches its handler.
+    MainTimer.onTimer = [this] {
+        recordTimer(TimerId::MainTimer);
+        MainTimerTimer();
+        gameMayHaveEnded();
+    };
+    SegTimer.onTimer = [this] { recordTimer(TimerId::SegTimer), SegTimerTimer(); };
+    GameOverTimer.onTimer = [this] { recordTimer(TimerId::GameOverTimer), GameOverTimerTimer(); };
+    SpindelTimer.onTimer = [this] { recordTimer(TimerId::SpindelTimer), SpindelTimerTimer(); };
+    SpindelTimer2.onTimer = [this] { recordTimer(TimerId::SpindelTimer2), SpindelTimer2Timer(); };
+    DodTimer.onTimer = [this] { recordTimer(TimerId::DodTimer), DodTimerTimer(); };
+    HighScoreTimer.onTimer = [this] {
+        recordTimer(TimerId::HighScoreTimer), HighScoreTimerTimer();
+    };
+    Timermusik.onTimer = [this] { recordTimer(TimerId::Timermusik), TimermusikTimer(); };
+    app.setInputTap(&tap_);
+    turnWithReplay_ = [this](game::TurnedSave save) {
+        finishRecording(replay::End::NameEntered, HighText->text());
+        ScoreTurn([this, save = std::move(save)](const std::string& whyNot) {
+            // A failed save ends the turn here; its replay waits for the next.
+            save(whyNot);
+            keepEntered();
+        });
+    };
     icon = pic(screen::Pic::Icon);
     // The game screen, Panelspel, is what a large display scales up.
     designWidth = 800;
@@ -51,7 +73,9 @@ TMainForm::TMainForm(tk::Application& app, std::shared_ptr<audio::Backend> audio
     Sounds.open();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+    app().setInputTap(nullptr);
+}
 
 void TMainForm::FormCreate() {
     // Assigning the library again rebuilds the buffers; the copies stay.
@@ -107,18 +131,23 @@ void TMainForm::Quit1Click() {
     commands::Quit1Click(game_);
 }
 void TMainForm::FormKeyDown(int key, tk::ShiftState shift) {
+    if (controls::startsAGame(key)) gameStarts();
     commands::FormKeyDown(game_, key, shift);
 }
 void TMainForm::RedWorm1Click() {
+    gameStarts();
     board::RedWorm1Click(game_);
 }
 void TMainForm::BlueWorm1Click() {
+    gameStarts();
     board::BlueWorm1Click(game_);
 }
 void TMainForm::FruitWorm1Click() {
+    gameStarts();
     board::FruitWorm1Click(game_);
 }
 void TMainForm::Twoplayer1Click() {
+    gameStarts();
     board::Twoplayer1Click(game_);
 }
 void TMainForm::ImagehelpClick() {
@@ -263,4 +292,123 @@ void TMainForm::DGCAudio1Initialize() {
 }
 void TMainForm::TimermusikTimer() {
     sound::TimermusikTimer(game_);
+}
+
+// ---- the recording ----
+
+void TMainForm::Tap::keyReached(int vk, tk::ShiftState shift) {
+    replay::Event e;
+    e.kind = replay::EventKind::Key;
+    e.key = vk;
+    e.shift = shift;
+    f.record(e);
+}
+void TMainForm::Tap::textReached(std::string_view text) {
+    replay::Event e;
+    e.kind = replay::EventKind::Text;
+    e.text = text;
+    f.record(e);
+}
+void TMainForm::Tap::clickReached(int x, int y) {
+    // On the game screen, wherever the window has put it.
+    replay::Event e;
+    e.kind = replay::EventKind::Click;
+    e.x = x - f.Panelspel->left();
+    e.y = y - f.Panelspel->top();
+    f.record(e);
+}
+void TMainForm::Tap::padsChangedReached(int count) {
+    replay::Event e;
+    e.kind = replay::EventKind::PadsChanged;
+    e.pads = count;
+    f.record(e);
+}
+void TMainForm::Tap::activateReached() {
+    replay::Event e;
+    e.kind = replay::EventKind::Activate;
+    f.record(e);
+}
+void TMainForm::Tap::closeReached() {
+    replay::Event e;
+    e.kind = replay::EventKind::Close;
+    f.record(e);
+}
+
+void TMainForm::record(const replay::Event& e) {
+    Recording.event(e);
+    if (auto cut = Recording.takeCut()) gameRecorded(std::move(*cut));
+}
+
+void TMainForm::recordTimer(replay::TimerId id) {
+    replay::Event e;
+    e.timer = id;
+    record(e);
+}
+
+void TMainForm::gameStarts() {
+    if (auto ended = Recording.gameStarts()) gameRecorded(std::move(*ended));
+    // An entered game whose save failed is kept as the last one now.
+    if (entered_) {
+        keepLast(*entered_);
+        entered_.reset();
+    }
+}
+
+void TMainForm::gameMayHaveEnded() {
+    // The last life lost with a score short of the table: nothing more
+    // happens in this game. With a name to enter, it ends at the save.
+    if (Recording.running() && W.Lives < 1 && !MainTimer.enabled() && !HighText->enabled())
+        finishRecording(replay::End::GameOver);
+}
+
+void TMainForm::onClose() {
+    finishRecording(replay::End::Quit);
+    // An entered game whose save failed and was not tried again.
+    if (entered_) {
+        keepLast(*entered_);
+        entered_.reset();
+    }
+}
+
+void TMainForm::finishRecording(replay::End how, std::string name) {
+    if (auto r = Recording.finish(how, std::move(name))) gameRecorded(std::move(*r));
+}
+
+void TMainForm::gameRecorded(replay::Replay r) {
+    if (onGameRecorded) onGameRecorded(r);
+    if (r.end == replay::End::NameEntered) {
+        // Kept with its rank once the table is saved.
+        entered_ = std::move(r);
+        return;
+    }
+    keepLast(r);
+}
+
+void TMainForm::keepLast(const replay::Replay& r) {
+    if (ScoreDir.empty() || !KeepReplays) return;
+    // In the folder's turn, as every write beside the table; a replay that
+    // cannot be kept is said and the game goes on.
+    ScoreTurn([this, bytes = replay::encode(r)](const std::string& whyNot) {
+        try {
+            if (!whyNot.empty()) throw std::runtime_error(whyNot);
+            replay::ReplayFolder(ScoreDir).keepLast(bytes);
+        } catch (const std::exception& e) {
+            app().showMessage(std::string("The replay of this game was not kept: ") + e.what());
+        }
+    });
+}
+
+void TMainForm::keepEntered() {
+    if (!entered_) return;
+    const replay::Replay r = std::move(*entered_);
+    entered_.reset();
+    if (ScoreDir.empty() || !KeepReplays) return;
+    // The table is saved by now: a replay that cannot be kept is said, and
+    // the table stays saved.
+    try {
+        replay::ReplayFolder(ScoreDir).keepRanked(replay::encode(r), HighScores,
+                                                  {r.score, r.name});
+    } catch (const std::exception& e) {
+        app().showMessage(std::string("The replay of this game was not kept: ") + e.what());
+    }
 }

@@ -15,10 +15,16 @@
 #include "game/state/SaveTurn.h"
 #include "game/controls/KeyTable.h"
 #include "game/controls/PadScheme.h"
+#include "game/replay/Events.h"
+#include "game/replay/Recorder.h"
+#include "game/replay/Replay.h"
+#include "engine/toolkit/InputTap.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace audio {
@@ -31,7 +37,8 @@ class TMainForm : public tk::Form,
                   public world::Flags {
   public:
     // scoreDir is where the high-score file lives: the current directory in
-    // the game, a temporary one in tests.
+    // the game, a temporary one in tests. Empty: nowhere, the table is the
+    // default one and no replay is kept (a replay played back headless).
     TMainForm(tk::Application& app, std::shared_ptr<audio::Backend> audioOut,
               std::filesystem::path scoreDir = std::filesystem::path("."));
     ~TMainForm() override;
@@ -42,6 +49,7 @@ class TMainForm : public tk::Form,
     void onActivate() override { FormActivate(); }
     void onResize() override { FormResize(); }
     void onKeyDown(int key, tk::ShiftState shift) override { FormKeyDown(key, shift); }
+    void onClose() override;
     void onPadsChanged(int count) override { PadsChanged(count); }
     // ---- the pads and the keys the game owns (controls/) ----
     void onPadPlugged(tk::PadId pad) override { PadKeys.plugged(pad); }
@@ -135,4 +143,41 @@ class TMainForm : public tk::Form,
   private:
     // What the rules are handed: everything above.
     game::Context game_;
+
+  public:
+    // ---- the recording (replay/) ----
+    // Every game, from the key or click that starts it to its end.
+    replay::Recorder Recording;
+    // Told of every game recorded, as it ends.
+    std::function<void(const replay::Replay&)> onGameRecorded;
+    // Whether the replays go into the replays/ folder beside the table.
+    bool KeepReplays = true;
+    // The rules' context, for what plays a replay back.
+    game::Context& context() { return game_; }
+
+  private:
+    // The input that reaches the form, on its way to the recording.
+    struct Tap final : tk::InputTap {
+        explicit Tap(TMainForm& form) : f(form) {}
+        void keyReached(int vk, tk::ShiftState shift) override;
+        void textReached(std::string_view text) override;
+        void clickReached(int x, int y) override;
+        void padsChangedReached(int count) override;
+        void activateReached() override;
+        void closeReached() override;
+        TMainForm& f;
+    };
+    void record(const replay::Event& e);
+    void recordTimer(replay::TimerId id);
+    void gameStarts();
+    void gameMayHaveEnded();
+    void finishRecording(replay::End how, std::string name = {});
+    void gameRecorded(replay::Replay r);
+    void keepLast(const replay::Replay& r);
+    void keepEntered();
+    Tap tap_{*this};
+    // The turn the name entry's save asks for: the game's recording ends
+    // there, and its replay is kept once the table is saved.
+    game::SaveTurn turnWithReplay_;
+    std::optional<replay::Replay> entered_;
 };

@@ -103,6 +103,19 @@ CommandLine parse(const std::vector<std::string_view>& args) {
             }
             if (dir.empty()) return misuse("option '--data-dir' needs a folder");
             c.dataDir = std::string(dir);
+        } else if (name == "--verify") {
+            std::string_view file;
+            if (hasValue) {
+                file = value;
+            } else if (i + 1 < args.size()) {
+                file = args[++i];
+            } else {
+                return misuse("option '--verify' needs a replay file");
+            }
+            if (file.empty()) return misuse("option '--verify' needs a replay file");
+            if (c.action == Action::Verify) return misuse("option '--verify' takes one replay");
+            c.action = Action::Verify;
+            c.verifyFile = std::string(file);
         } else {
             return misuse("unrecognized option '" + shown(a) + "'");
         }
@@ -132,12 +145,15 @@ std::string usage() {
            "  --desktop         keep the table in the desktop's data folder,\n"
            "                    $XDG_DATA_HOME/vindle4 (the menu entry starts the game so)\n"
 #endif
+           "  --verify=FILE     play the replay FILE back without a window and check that\n"
+           "                    it ends in the world it recorded (also --verify FILE)\n"
            "  --help            show this help and exit\n"
            "  --version         show the version and exit\n"
            "\n"
            "Exit status: 0 when the game is quit, 1 when it cannot start or the help\n"
            "or version cannot be written, 2 for a wrong option or argument, or a\n"
-           "--data-dir that is no folder.\n"
+           "--data-dir that is no folder. With --verify: 0 when the replay ends in its\n"
+           "recorded world, 1 when it does not, 2 when FILE is no replay this game plays.\n"
            "\n"
 #ifdef _WIN32
            "The keys are listed in the help panel (F5).\n";
@@ -154,6 +170,7 @@ int exitStatus(Action a) {
     switch (a) {
     case Action::Misuse:
         return 2;
+    case Action::Verify:
     case Action::Run:
     case Action::Help:
     case Action::Version:

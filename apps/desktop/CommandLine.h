@@ -15,6 +15,7 @@ enum class Action {
     Help,    // print the usage to standard output, exit 0 (1 when it cannot be written)
     Version, // print the version to standard output, exit 0 (1 when it cannot be written)
     Misuse,  // print the error and the usage to standard error, exit 2
+    Verify,  // play the replay verifyFile names headless: 0 it agrees, 1 it parts, 2 no replay
 };
 
 // How the game screen meets a display or window larger than it.
@@ -30,6 +31,7 @@ struct CommandLine {
     bool desktop = false; // started from the menu: the desktop's data folder
     Scale scale = Scale::Sharp;
     std::optional<std::string> dataDir; // the high-score table's folder, when one is named
+    std::string verifyFile;             // with Verify: the replay to play
     std::string error;                  // with Misuse: one line, without the program's name
 };
 

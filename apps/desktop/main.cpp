@@ -1,6 +1,7 @@
 // The entry: the options, the application, the one window, the message loop.
 #include "apps/desktop/CommandLine.h"
 #include "game/MainForm.h"
+#include "game/VerifyReplay.h"
 #include "assets/Assets.h"
 #include "engine/audio/SilentBackend.h"
 #include "backends/sdl/SdlAudio.h"
@@ -48,9 +49,18 @@ std::string fallbackFolderMessage(const std::string& whyNoDataFolder) {
            why.message() + ").";
 }
 
+// Until the game's own catching is in place (the try below), memory that runs
+// out ends the program saying so: this early not even the exception that
+// would carry it up may be there to be made.
+[[noreturn]] void outOfMemoryAtStart() {
+    std::fputs("vindle4: out of memory\n", stderr); // unbuffered: nothing to allocate
+    std::_Exit(1);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    std::set_new_handler(outOfMemoryAtStart);
     // Before anything opens a file or a connection.
     const platform::StandardStreams streams = platform::makeStandardStreams();
     if (!streams.ok) {
@@ -67,6 +77,13 @@ int main(int argc, char** argv) {
     case cli::Action::Misuse:
         std::fprintf(stderr, "vindle4: %s\n%s", cmd.error.c_str(), cli::usage().c_str());
         return cli::exitStatus(cmd.action);
+    case cli::Action::Verify: {
+        // Headless: no display, no sound, no table.
+        const replay::Verdict v = replay::verifyFile(cli::folderPath(cmd.verifyFile));
+        if (!v.report.empty()) printOut(v.report, streams.wasClosed[1]);
+        if (!v.error.empty()) std::fprintf(stderr, "vindle4: %s\n", v.error.c_str());
+        return v.status;
+    }
     case cli::Action::Run:
         break;
     }
@@ -77,6 +94,8 @@ int main(int argc, char** argv) {
             return cli::kBadDataDirStatus;
         }
     }
+    // From here a failed allocation is an exception, which the game catches.
+    std::set_new_handler(nullptr);
     try {
         tk::RealClock clock;
         tk::FontLibrary fonts{assets::find};

@@ -62,6 +62,7 @@ void Application::keyDown(int vk, ShiftState shift) {
     }
     // The key goes to the control that has the focus when it is pressed.
     Control* target = form_->focused();
+    if (tap_) tap_->keyReached(vk, shift);
     dispatch([&] {
         if (form_->keyPreview || !target) form_->onKeyDown(vk, shift);
         if (target && !terminated_) target->keyDown(vk);
@@ -70,7 +71,10 @@ void Application::keyDown(int vk, ShiftState shift) {
 
 void Application::textInput(std::string_view text) {
     if (!form_ || terminated_ || messageShowing()) return;
-    if (Control* target = form_->focused()) dispatch([&] { target->textInput(text); });
+    Control* target = form_->focused();
+    if (!target) return;
+    if (tap_) tap_->textReached(text);
+    dispatch([&] { target->textInput(text); });
 }
 
 namespace {
@@ -130,6 +134,7 @@ void Application::mouseUp(int x, int y) {
     pressed_ = nullptr;
     // A click is a press and a release on the same enabled control.
     if (!c || c != was || !c->enabledInTree()) return;
+    if (tap_) tap_->clickReached(x, y);
     dispatch([&] {
         if (c->focusable()) form_->setFocus(c);
         if (c->onClick) c->onClick();
@@ -151,7 +156,9 @@ void Application::resize(int w, int h) {
 }
 
 void Application::activate() {
-    if (form_) dispatch([&] { form_->onActivate(); });
+    if (!form_) return;
+    if (tap_) tap_->activateReached();
+    dispatch([&] { form_->onActivate(); });
 }
 
 void Application::padPlugged(PadId pad) {
@@ -171,11 +178,16 @@ void Application::padAxis(PadId pad, PadAxis axis, int value) {
 }
 
 void Application::padsChanged(int count) {
-    if (form_ && !terminated_) dispatch([&] { form_->onPadsChanged(count); });
+    if (!form_ || terminated_) return;
+    if (tap_) tap_->padsChangedReached(count);
+    dispatch([&] { form_->onPadsChanged(count); });
 }
 
 void Application::closeRequested() {
-    if (form_) dispatch([&] { form_->close(); });
+    if (form_) {
+        if (tap_ && !terminated_) tap_->closeReached();
+        dispatch([&] { form_->close(); });
+    }
     terminated_ = true;
 }
 
@@ -206,12 +218,17 @@ void Application::fireDueTimers() {
                 (!due || t->deadline_ < due->deadline_))
                 due = t;
         if (!due) return;
-        // The next event is due one interval after this one was; a timer
-        // that has fallen behind skips what it missed.
-        due->deadline_ += due->interval_;
-        if (due->deadline_ <= now) due->deadline_ = now + due->interval_;
-        if (due->onTimer) dispatch(due->onTimer);
+        fire(*due);
     }
+}
+
+void Application::fire(Timer& t) {
+    // The next event is due one interval after this one was; a timer that
+    // has fallen behind skips what it missed.
+    const std::int64_t now = clock_.nowMs();
+    t.deadline_ += t.interval_;
+    if (t.deadline_ <= now) t.deadline_ = now + t.interval_;
+    if (t.onTimer) dispatch(t.onTimer);
 }
 
 void Application::advance(std::int64_t ms) {

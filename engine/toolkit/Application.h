@@ -4,6 +4,7 @@
 #include "engine/toolkit/Control.h"
 #include "engine/toolkit/Font.h"
 #include "engine/toolkit/HostWindow.h"
+#include "engine/toolkit/InputTap.h"
 #include "engine/toolkit/Keys.h"
 #include "engine/toolkit/MessageBox.h"
 
@@ -71,6 +72,11 @@ class Application final : public WindowEvents {
     std::optional<std::int64_t> nextDeadline() const override;
     // Fires every timer whose deadline has come, one event at a time.
     void fireDueTimers() override;
+    // Fires one timer now, as its turn in fireDueTimers would: its next
+    // deadline one interval on (or from now, where it has fallen behind),
+    // then its handler as one event. Whoever plays events back chooses the
+    // timer; the loop chooses by deadline.
+    void fire(Timer& t);
     // With a manual clock: moves time on by ms, firing each timer at its
     // own deadline in order, exactly as the real loop would.
     void advance(std::int64_t ms);
@@ -104,6 +110,9 @@ class Application final : public WindowEvents {
     }
     // The window backend, while its window is up; nullptr after.
     void setHost(HostWindow* host) { host_ = host; }
+    // Who sees the input that reaches the form (engine/toolkit/InputTap.h);
+    // nullptr for nobody.
+    void setInputTap(InputTap* tap) { tap_ = tap; }
 
   private:
     void paintRegion(Canvas& canvas, const Rect& region);
@@ -117,6 +126,7 @@ class Application final : public WindowEvents {
     bool terminated_ = false;
     Control* pressed_ = nullptr;
     HostWindow* host_ = nullptr;
+    InputTap* tap_ = nullptr;
 };
 
 } // namespace tk

@@ -63,6 +63,9 @@ class Picture {
     // Every pixel solid: drawing it opaque is a plain copy of each row.
     bool solid() const { return data_ && data_->solid; }
     bool sameAs(const Picture& o) const { return data_ == o.data_; }
+    // What every copy of this picture shares, and no other picture: a key to
+    // look a picture up by (nullptr for the empty one).
+    const void* identity() const { return data_.get(); }
 
     void savePng(const std::string& path) const;
 

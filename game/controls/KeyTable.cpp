@@ -8,6 +8,12 @@ std::optional<Command> commandFor(int key) {
     return std::nullopt;
 }
 
+bool startsAGame(int key) {
+    const std::optional<Command> c = commandFor(key);
+    return c == Command::RedWorm || c == Command::BlueWorm || c == Command::FruitWorm ||
+           c == Command::TwoPlayer;
+}
+
 bool ownedEvenWithModifiers(int key) {
     for (const KeyBinding& k : kKeyTable)
         if (k.key == key) return k.evenWithModifiers;

@@ -56,6 +56,9 @@ inline constexpr KeyBinding kKeyTable[] = {
 // The command of a key; none for a key outside the table.
 std::optional<Command> commandFor(int key);
 
+// Whether the key's command starts a game in one of the four modes.
+bool startsAGame(int key);
+
 // A key the game owns even while a shortcut's modifier is held.
 bool ownedEvenWithModifiers(int key);
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 namespace world {
@@ -12,6 +13,12 @@ class RandomGenerator {
     void seed_with(std::uint64_t seed);
     std::int32_t operator()(std::int32_t n);
     std::uint64_t next();
+
+    // The generator's whole state: a game recorded from here is played back
+    // from the same draws.
+    using State = std::array<std::uint64_t, 2>;
+    State state() const { return {s_[0], s_[1]}; }
+    void setState(const State& s) { s_[0] = s[0], s_[1] = s[1]; }
 
   private:
     std::uint64_t s_[2] = {0, 0};

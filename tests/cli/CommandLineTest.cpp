@@ -64,6 +64,16 @@ TEST(CommandLine, EachArgumentListGivesItsActionOptionsOrError) {
          std::nullopt,
          "option '--window' takes no argument"},
         {{"--help=all"}, Action::Misuse, false, std::nullopt, "option '--help' takes no argument"},
+        // --verify takes its file as --data-dir its folder.
+        {{"--verify=last.vrp"}, Action::Verify, false, std::nullopt, ""},
+        {{"--verify", "last.vrp"}, Action::Verify, false, std::nullopt, ""},
+        {{"--verify"}, Action::Misuse, false, std::nullopt, "option '--verify' needs a replay file"},
+        {{"--verify="}, Action::Misuse, false, std::nullopt, "option '--verify' needs a replay file"},
+        {{"--verify=a", "--verify=b"},
+         Action::Misuse,
+         false,
+         std::nullopt,
+         "option '--verify' takes one replay"},
     };
     for (const Case& c : cases) {
         std::string shown = "vindle4";
@@ -81,6 +91,9 @@ TEST(CommandLine, EachArgumentListGivesItsActionOptionsOrError) {
         EXPECT_EQ(got.error, "");
         EXPECT_EQ(got.window, c.window);
         EXPECT_EQ(got.dataDir, c.dataDir);
+        if (c.action == Action::Verify) {
+            EXPECT_EQ(got.verifyFile, "last.vrp");
+        }
     }
 }
 
@@ -139,7 +152,8 @@ TEST(CommandLine, UsageNamesEveryOptionAndVersionNamesTheRelease) {
     const std::string u = cli::usage();
     EXPECT_EQ(u.rfind("Usage: vindle4 [OPTION]...\n", 0), 0u) << u;
     for (const char* option :
-         {"--window", "--integer-scale", "--no-scale", "--data-dir=DIR", "--help", "--version"})
+         {"--window", "--integer-scale", "--no-scale", "--data-dir=DIR", "--verify=FILE", "--help",
+          "--version"})
         EXPECT_NE(u.find(std::string("  ") + option + " "), std::string::npos) << option;
     EXPECT_EQ(u.back(), '\n');
     EXPECT_EQ(cli::version(), "vindle4 (Vindle 4) " VINDLE_VERSION "\n");

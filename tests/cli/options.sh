@@ -133,4 +133,24 @@ for stream in closed broken; do
     done
 done
 exec 5>&-
+# --verify on what is no replay: status 2, nothing on standard output, one
+# line naming the file and what is wrong with it, and no window asked for.
+no_replay() {
+    want=$1
+    file=$2
+    run --verify "$file"
+    [ "$RC" = 2 ] || fail "--verify $file: status $RC, not 2"
+    [ -s "$TMP/out" ] && fail "--verify $file: wrote to standard output"
+    [ "$(lines "$TMP/err")" = 1 ] || fail "--verify $file: not one line"
+    [ "$(cat "$TMP/err")" = "vindle4: $file: $want" ] || fail "--verify $file: $(head -c 200 "$TMP/err")"
+}
+: >"$TMP/empty.vrp"
+printf 'P5\n' >"$TMP/picture.vrp"
+printf 'V4REP' >"$TMP/cut.vrp"
+no_replay "no such file" "$TMP/missing.vrp"
+no_replay "not a file" "$TMP"
+no_replay "empty: there is no replay in it" "$TMP/empty.vrp"
+no_replay "not a replay: it does not begin as one" "$TMP/picture.vrp"
+no_replay "cut short: 5 bytes, fewer than its head's 56" "$TMP/cut.vrp"
+
 echo "command line ok"

@@ -9,7 +9,8 @@ game/rules/tick, game); an include "game/state/World.h" points at its folder.
 - game/ includes no backends/ and no apps/;
 - no folder but tests/ includes apps/, and only apps/, tests/ and bench/
   include the form in game/ itself;
-- the state, the screen, the high scores and the controls call no rule;
+- the state, the screen, the high scores, the controls and the recording
+  call no rule;
 - a rule folder includes another only where ALLOWED says so;
 - no two folders include each other, nor does any ring of folders;
 - a platform's headers (SDL, Emscripten, X11, windows.h) are included only in
@@ -45,8 +46,9 @@ ALLOWED = {
     "cues": set(),
     "nameentry": set(),
 }
-# The game's folders beneath the rules.
-BENEATH_RULES = ("game/state", "game/screen", "game/highscores", "game/controls")
+# The game's folders beneath the rules. The recording reads the state and
+# calls no rule, so a replay never runs the game but through the form.
+BENEATH_RULES = ("game/state", "game/screen", "game/highscores", "game/controls", "game/replay")
 
 
 def layer(folder):

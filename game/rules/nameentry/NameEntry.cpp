@@ -12,7 +12,11 @@ using namespace world;
 namespace scores {
 
 void LoadHighScores(game::Context& g) {
-    scores::HighScoreLoad loaded = loadHighScores(g.ScoreDir);
+    // A game with no folder (a replay played back) reads no file: its table
+    // comes with the replay.
+    scores::HighScoreLoad loaded;
+    loaded.table = scores::defaultHighScoreTable();
+    if (!g.ScoreDir.empty()) loaded = loadHighScores(g.ScoreDir);
     g.HighScores = loaded.table;
     ShowHighScores(g);
     // A file that is there but cannot be read is reported and start-up goes on.

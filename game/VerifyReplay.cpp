@@ -1,0 +1,102 @@
+#include "game/VerifyReplay.h"
+
+#include "game/MainForm.h"
+#include "game/ReplayPlayer.h"
+#include "game/replay/ReplayFile.h"
+#include "assets/Assets.h"
+#include "engine/audio/SilentBackend.h"
+#include "engine/platform/PathText.h"
+#include "engine/toolkit/Application.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <new>
+
+namespace replay {
+
+namespace {
+
+// The game with no window, no sound and no folder, on a clock of its own.
+struct Headless final : tk::HostWindow {
+    Headless()
+        : fonts(assets::find), app(clock, fonts),
+          form(app, std::make_shared<audio::SilentBackend>([this] { return clock.nowMs(); }),
+               std::filesystem::path()) {
+        app.title = "Vindle 4";
+        app.setMainForm(&form);
+        app.setHost(this);
+        app.start(800, 600);
+        while (app.messageShowing()) app.dismissMessage();
+    }
+    ~Headless() { app.setHost(nullptr); }
+    // Nothing is shown: the frames are never drawn.
+    void present() override {}
+
+    tk::ManualClock clock{0};
+    tk::FontLibrary fonts;
+    tk::Application app;
+    TMainForm form;
+};
+
+std::string hex(std::uint64_t v) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+    return buf;
+}
+
+std::string played(const ReplayPlayer& p, const TMainForm& form) {
+    return "score " + std::to_string(form.W.Score) + ", level " + std::to_string(form.W.Level) +
+           ", digest " + hex(p.digest()) + "\n";
+}
+
+} // namespace
+
+Verdict verify(const Replay& r) {
+    Verdict v;
+    try {
+        Headless h;
+        ReplayPlayer player(r, h.app, h.form, h.clock);
+        std::string why;
+        if (!player.setStart(why)) {
+            v.error = "corrupt: " + why;
+            return v;
+        }
+        for (;;) {
+            const ReplayPlayer::Step s = player.step(why);
+            if (s == ReplayPlayer::Step::Played) continue;
+            if (s == ReplayPlayer::Step::Bad) {
+                v.error = why;
+                return v;
+            }
+            v.report = played(player, h.form);
+            if (s == ReplayPlayer::Step::Done && player.finish(why)) {
+                v.status = 0;
+                v.report += "the recorded world: " + std::to_string(r.events) + " events, " +
+                            gameTimeText(player.gameTime()) + " of game time, " +
+                            endName(r.end) + "\n";
+                return v;
+            }
+            v.status = 1;
+            v.error = why;
+            return v;
+        }
+    } catch (const std::bad_alloc&) {
+        v.error = "out of memory";
+    } catch (const std::exception& e) {
+        v.error = std::string("cannot be played: ") + e.what();
+    }
+    v.status = 2;
+    return v;
+}
+
+Verdict verifyFile(const std::filesystem::path& file) {
+    const Decoded d = readReplayFile(file);
+    Verdict v;
+    if (d.error.empty()) v = verify(d.replay);
+    else v.error = d.error;
+    if (!v.error.empty()) v.error = platform::textOf(file) + ": " + v.error;
+    return v;
+}
+
+} // namespace replay
