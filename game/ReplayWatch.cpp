@@ -30,6 +30,11 @@ void ReplayWatch::rebase() {
     baseReal_ = real_.nowMs();
 }
 
+void ReplayWatch::close() {
+    closed_ = true;
+    app_.terminate();
+}
+
 void ReplayWatch::showLine() {
     if (!why_.empty()) label_.setCaption("Replay: stopped");
     else if (ended_) label_.setCaption("Replay: ended");
@@ -75,12 +80,12 @@ void ReplayWatch::keyDown(int vk, tk::ShiftState) {
     if (app_.messageShowing()) {
         // Only the message box takes keys now; its answer ends the watch.
         app_.keyDown(vk, {});
-        if (!app_.messageShowing()) app_.terminate();
+        if (!app_.messageShowing()) close();
         return;
     }
     switch (vk) {
     case tk::vk::Escape:
-        app_.terminate();
+        close();
         return;
     case tk::vk::letter('P'):
         if (ended_) return;
@@ -110,7 +115,7 @@ void ReplayWatch::mouseDown(int x, int y) {
 void ReplayWatch::mouseUp(int x, int y) {
     if (!app_.messageShowing()) return;
     app_.mouseUp(x, y);
-    if (!app_.messageShowing()) app_.terminate();
+    if (!app_.messageShowing()) close();
 }
 
 std::optional<std::int64_t> ReplayWatch::nextDeadline() const {
@@ -124,7 +129,7 @@ void ReplayWatch::fireDueTimers() {
     if (paused_ || ended_) return;
     const std::int64_t now = watchTime();
     std::string why;
-    while (next_ <= now && !app_.terminated()) {
+    while (next_ <= now) {
         switch (player_.step(why)) {
         case ReplayPlayer::Step::Played:
             next_ = player_.nextTime();

@@ -54,7 +54,7 @@ class ReplayWatch final : public tk::WindowEvents {
     void mouseUp(int x, int y) override;
     void resize(int w, int h) override { app_.resize(w, h); }
     void activate() override {}
-    void closeRequested() override { app_.terminate(); }
+    void closeRequested() override { close(); }
     void padPlugged(tk::PadId) override {}
     void padUnplugged(tk::PadId) override {}
     void padButton(tk::PadId, tk::PadButton, bool) override {}
@@ -69,11 +69,14 @@ class ReplayWatch final : public tk::WindowEvents {
     std::optional<std::int64_t> nextDeadline() const override;
     // Plays every event whose game time has come.
     void fireDueTimers() override;
-    bool terminated() const override { return app_.terminated(); }
+    // Only the player ends the watch: a replay that quits the game (F6)
+    // keeps its last frame up like any other.
+    bool terminated() const override { return closed_; }
 
   private:
     // The watch's clock starts again from where it stands now.
     void rebase();
+    void close();
     void showLine();
     void fail(int status, const std::string& why);
 
@@ -91,6 +94,7 @@ class ReplayWatch final : public tk::WindowEvents {
     int speed_ = 1;
     bool paused_ = false;
     bool ended_ = false;
+    bool closed_ = false;
     int status_ = 0;
     std::string why_;
 };
