@@ -114,8 +114,25 @@ CommandLine parse(const std::vector<std::string_view>& args) {
             }
             if (file.empty()) return misuse("option '--verify' needs a replay file");
             if (c.action == Action::Verify) return misuse("option '--verify' takes one replay");
+            if (c.action == Action::Watch)
+                return misuse("options '--verify' and '--replay' do not go together");
             c.action = Action::Verify;
             c.verifyFile = std::string(file);
+        } else if (name == "--replay") {
+            std::string_view file;
+            if (hasValue) {
+                file = value;
+            } else if (i + 1 < args.size()) {
+                file = args[++i];
+            } else {
+                return misuse("option '--replay' needs a replay file");
+            }
+            if (file.empty()) return misuse("option '--replay' needs a replay file");
+            if (c.action == Action::Watch) return misuse("option '--replay' takes one replay");
+            if (c.action == Action::Verify)
+                return misuse("options '--verify' and '--replay' do not go together");
+            c.action = Action::Watch;
+            c.watchFile = std::string(file);
         } else {
             return misuse("unrecognized option '" + shown(a) + "'");
         }
@@ -147,13 +164,17 @@ std::string usage() {
 #endif
            "  --verify=FILE     play the replay FILE back without a window and check that\n"
            "                    it ends in the world it recorded (also --verify FILE)\n"
+           "  --replay=FILE     watch the replay FILE in the window as it was played: P\n"
+           "                    pauses, the arrows speed it up and slow it down (1x to 8x),\n"
+           "                    Escape ends it (also --replay FILE)\n"
            "  --help            show this help and exit\n"
            "  --version         show the version and exit\n"
            "\n"
            "Exit status: 0 when the game is quit, 1 when it cannot start or the help\n"
            "or version cannot be written, 2 for a wrong option or argument, or a\n"
            "--data-dir that is no folder. With --verify: 0 when the replay ends in its\n"
-           "recorded world, 1 when it does not, 2 when FILE is no replay this game plays.\n"
+           "recorded world, 1 when it does not, 2 when FILE is no replay this game plays;\n"
+           "with --replay the same, once the window closes.\n"
            "\n"
 #ifdef _WIN32
            "The keys are listed in the help panel (F5).\n";
@@ -171,6 +192,7 @@ int exitStatus(Action a) {
     case Action::Misuse:
         return 2;
     case Action::Verify:
+    case Action::Watch:
     case Action::Run:
     case Action::Help:
     case Action::Version:

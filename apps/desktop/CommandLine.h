@@ -16,6 +16,7 @@ enum class Action {
     Version, // print the version to standard output, exit 0 (1 when it cannot be written)
     Misuse,  // print the error and the usage to standard error, exit 2
     Verify,  // play the replay verifyFile names headless: 0 it agrees, 1 it parts, 2 no replay
+    Watch,   // show the replay watchFile names in the window, as it happened
 };
 
 // How the game screen meets a display or window larger than it.
@@ -32,6 +33,7 @@ struct CommandLine {
     Scale scale = Scale::Sharp;
     std::optional<std::string> dataDir; // the high-score table's folder, when one is named
     std::string verifyFile;             // with Verify: the replay to play
+    std::string watchFile;              // with Watch: the replay to show
     std::string error;                  // with Misuse: one line, without the program's name
 };
 

@@ -1,11 +1,14 @@
 // The entry: the options, the application, the one window, the message loop.
 #include "apps/desktop/CommandLine.h"
 #include "game/MainForm.h"
+#include "game/ReplayWatch.h"
 #include "game/VerifyReplay.h"
+#include "game/replay/ReplayFile.h"
 #include "assets/Assets.h"
 #include "engine/audio/SilentBackend.h"
 #include "backends/sdl/SdlAudio.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/PathText.h"
 #include "engine/toolkit/Application.h"
 #include "backends/sdl/SdlWindow.h"
 #include "engine/platform/StandardStreams.h"
@@ -85,7 +88,20 @@ int main(int argc, char** argv) {
         return v.status;
     }
     case cli::Action::Run:
+    case cli::Action::Watch:
         break;
+    }
+    // A replay to watch is read before any window: a file that is none is
+    // said in one line.
+    const bool watching = cmd.action == cli::Action::Watch;
+    replay::Decoded watched;
+    if (watching) {
+        watched = replay::readReplayFile(cli::folderPath(cmd.watchFile));
+        if (!watched.error.empty()) {
+            platform::tellUser("vindle4: " + platform::textOf(cli::folderPath(cmd.watchFile)) +
+                               ": " + watched.error);
+            return 2;
+        }
     }
     // A folder that cannot hold the table is said now, not after a whole game.
     if (cmd.dataDir) {
@@ -98,8 +114,10 @@ int main(int argc, char** argv) {
     std::set_new_handler(nullptr);
     try {
         tk::RealClock clock;
+        // A replay is watched on game time, moved on by its player.
+        tk::ManualClock gameClock{0};
         tk::FontLibrary fonts{assets::find};
-        tk::Application app(clock, fonts);
+        tk::Application app(watching ? static_cast<tk::Clock&>(gameClock) : clock, fonts);
         app.title = "Vindle 4";
         app.programName = "vindle4";
         // Without a display nothing else is started, the sound included.
@@ -117,7 +135,9 @@ int main(int argc, char** argv) {
         // one; --data-dir names a folder outright.
         std::filesystem::path scoreDir = cmd.dataDir.value_or(".");
         std::string noDataFolder;
-        if (cmd.desktop && !cmd.dataDir) {
+        // Watching touches no table: it shows the replay's own.
+        if (watching) scoreDir.clear();
+        if (cmd.desktop && !cmd.dataDir && !watching) {
             platform::DataFolder data = platform::userDataFolder("vindle4");
             if (data) {
                 scoreDir = data.folder;
@@ -136,7 +156,13 @@ int main(int argc, char** argv) {
         window.fit = cmd.scale == cli::Scale::Integer ? tk::ScreenFit::Whole
                      : cmd.scale == cli::Scale::None  ? tk::ScreenFit::Unscaled
                                                       : tk::ScreenFit::Sharp;
-        return tk::sdl::runWindow(app, form, window);
+        if (!watching) return tk::sdl::runWindow(app, form, window);
+        replay::ReplayWatch watch(watched.replay, app, form, gameClock, clock,
+                                  platform::textOf(cli::folderPath(cmd.watchFile)));
+        window.events = &watch;
+        window.clock = &clock;
+        const int shown = tk::sdl::runWindow(app, form, window);
+        return shown != 0 ? shown : watch.status();
     } catch (const std::bad_alloc&) {
         // The library's own words ("std::bad_alloc") tell a player nothing.
         platform::tellUser("vindle4: out of memory");

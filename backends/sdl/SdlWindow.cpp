@@ -123,7 +123,9 @@ bool onWayland() {
 class Window final : public HostWindow {
   public:
     Window(Application& app, Form& form, const WindowOptions& options)
-        : app_(app), form_(form), windowed_(options.windowed), fit_(options.fit) {}
+        : app_(app), ev_(options.events ? *options.events : app),
+          clock_(options.clock ? *options.clock : app.clock()), form_(form),
+          windowed_(options.windowed), fit_(options.fit) {}
     ~Window() {
         app_.setHost(nullptr);
         for (SDL_Cursor* c : cursors_)
@@ -180,7 +182,7 @@ class Window final : public HostWindow {
             SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
         // The form is created while its window is still hidden, and shown,
         // sized and activated once the window is up.
-        app_.start([this] {
+        ev_.start([this] {
             SDL_ShowWindow(window_);
             SDL_RaiseWindow(window_);
             SDL_SetWindowInputFocus(window_);
@@ -215,7 +217,7 @@ class Window final : public HostWindow {
 
     void syncSize() {
         const Size s = clientSize();
-        app_.resize(s.width, s.height);
+        ev_.resize(s.width, s.height);
         form_.markDirty();
     }
 
@@ -266,7 +268,7 @@ class Window final : public HostWindow {
     // the whole window goes to the screen; otherwise only what changed.
     void presentPlaced(SDL_Surface* target) {
         if (canvas_.wraps(static_cast<Pixel*>(target->pixels))) canvas_.resize(0, 0);
-        const std::vector<Rect>& painted = app_.renderChanges(canvas_);
+        const std::vector<Rect>& painted = ev_.renderChanges(canvas_);
         if (painted.empty() && !wholeWindow_) return;
         rects_.clear();
         if (wholeWindow_) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
@@ -314,7 +316,7 @@ class Window final : public HostWindow {
             return;
         }
         if (drawsInPlace(target)) {
-            const std::vector<Rect>& painted = app_.renderChanges(canvas_);
+            const std::vector<Rect>& painted = ev_.renderChanges(canvas_);
             rects_.clear();
             for (const Rect& r : painted) rects_.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
             if (!rects_.empty())
@@ -322,7 +324,7 @@ class Window final : public HostWindow {
             return;
         }
         if (wrapped_) letGoOfSurface();
-        const std::vector<Rect>& painted = app_.renderChanges(canvas_);
+        const std::vector<Rect>& painted = ev_.renderChanges(canvas_);
         if (painted.empty()) return;
         if (!ensureFrame()) return;
         // Only the rectangles that changed go to the screen.
@@ -352,7 +354,7 @@ class Window final : public HostWindow {
 
     void updateCursor(int x, int y) {
         Point at;
-        Cursor c = toForm(x, y, at) ? app_.cursorAt(at.x, at.y) : Cursor::Arrow;
+        Cursor c = toForm(x, y, at) ? ev_.cursorAt(at.x, at.y) : Cursor::Arrow;
         if (c == shown_) return;
         shown_ = c;
         if (SDL_Cursor* sc = cursors_[int(c)]) SDL_SetCursor(sc);
@@ -361,29 +363,29 @@ class Window final : public HostWindow {
     void handle(const SDL_Event& e) {
         switch (e.type) {
         case SDL_QUIT:
-            app_.closeRequested();
+            ev_.closeRequested();
             break;
         case SDL_KEYDOWN: {
             // The shift state is the event's own, not the keyboard's now:
             // several key events may wait in the queue.
             const Keystroke k = translateKey(e.key.keysym);
-            if (k.vk != 0) app_.keyDown(k.vk, k.shift);
+            if (k.vk != 0) ev_.keyDown(k.vk, k.shift);
             break;
         }
         case SDL_TEXTINPUT:
-            app_.textInput(e.text.text);
+            ev_.textInput(e.text.text);
             break;
         case SDL_MOUSEBUTTONDOWN: {
             Point at;
             if (e.button.button == SDL_BUTTON_LEFT && toForm(e.button.x, e.button.y, at))
-                app_.mouseDown(at.x, at.y);
+                ev_.mouseDown(at.x, at.y);
             break;
         }
         case SDL_MOUSEBUTTONUP: {
             // A press that began on a control ends wherever the button is let go.
             Point at;
             toForm(e.button.x, e.button.y, at);
-            if (e.button.button == SDL_BUTTON_LEFT) app_.mouseUp(at.x, at.y);
+            if (e.button.button == SDL_BUTTON_LEFT) ev_.mouseUp(at.x, at.y);
             break;
         }
         case SDL_MOUSEMOTION:
@@ -397,7 +399,7 @@ class Window final : public HostWindow {
                 syncSize();
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
-                app_.activate();
+                ev_.activate();
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
                 // The window's pixels were lost: the canvas still has them.
@@ -409,42 +411,42 @@ class Window final : public HostWindow {
             }
             break;
         default:
-            if (pads_) pads_->deliver(e, app_);
+            if (pads_) pads_->deliver(e, ev_);
             break;
         }
     }
 
     int run() {
-        while (!app_.terminated()) {
-            if (app_.needsRedraw()) present();
+        while (!ev_.terminated()) {
+            if (ev_.needsRedraw()) present();
             // The pads are looked for once the first frame is up: starting
             // SDL's game controllers takes a few milliseconds. Pads already
             // plugged in announce themselves then, as if plugged in now.
             if (!pads_) pads_.emplace();
             // Sleep until input arrives or the next timer is due.
             int wait = 1000;
-            if (auto next = app_.nextDeadline())
-                wait = int(std::clamp<std::int64_t>(*next - app_.clock().nowMs(), 0, 1000));
+            if (auto next = ev_.nextDeadline())
+                wait = int(std::clamp<std::int64_t>(*next - clock_.nowMs(), 0, 1000));
             if (pads_->any()) wait = std::min(wait, Pads::kPollMs);
             const bool input = waitForInput(wait);
             // A wake for a timer alone asks SDL for nothing: each look costs
             // it a round of system calls (the display, the pads' devices).
             // New pads are still looked for a few times a second.
-            const std::int64_t now = app_.clock().nowMs();
+            const std::int64_t now = clock_.nowMs();
             if (input || pads_->any() || now - lastLook_ >= kLookForPadsMs) {
                 lastLook_ = now;
                 spokeToDisplay_ = true;
                 SDL_PumpEvents();
                 SDL_Event e;
-                while (!app_.terminated() &&
+                while (!ev_.terminated() &&
                        SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
                     handle(e);
                 if (pads_->count() != padsTold_) {
                     padsTold_ = pads_->count();
-                    app_.padsChanged(padsTold_);
+                    ev_.padsChanged(padsTold_);
                 }
             }
-            if (!app_.terminated()) app_.fireDueTimers();
+            if (!ev_.terminated()) ev_.fireDueTimers();
         }
         return 0;
     }
@@ -479,6 +481,8 @@ class Window final : public HostWindow {
     bool spokeToDisplay_ = true; // since the last sleep
 
     Application& app_;
+    WindowEvents& ev_;
+    const Clock& clock_;
     Form& form_;
     const bool windowed_;
     const ScreenFit fit_;

@@ -16,6 +16,11 @@ struct WindowOptions {
     // How the screen meets the window or the display: by default sharp
     // where a whole scale would leave much of it unused (1920 x 1080).
     ScreenFit fit = ScreenFit::Sharp;
+    // Who the window's input, frames and waits go to, when not the
+    // application itself: one that stands in front of it, and the clock its
+    // deadlines are on. The application still names the window and hosts it.
+    WindowEvents* events = nullptr;
+    const Clock* clock = nullptr;
 };
 
 // The display, started before anything else so that a program that cannot
