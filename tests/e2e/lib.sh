@@ -99,7 +99,8 @@ export PICTURES
 make_pictures() {
     [ -d "$PICTURES" ] && return 0
     mkdir -p "$PICTURES"
-    for p in back Svans expl1 expl2 expl3 expl4 Dod1 Dod2; do
+    for p in back Svans expl1 expl2 expl3 expl4 Dod1 Dod2 p11 p12 p13 p14 p15 p16 p17 p18 \
+        p19 p20 P21 p22 p23 p24 p25 p26 p27 p28 p29 p30; do
         convert "$E2E_SOURCE/assets/pictures/$p.png" -depth 8 "$PICTURES/$p.ppm"
     done
 }
@@ -171,7 +172,8 @@ name_field() {
 
 # play_to_name_entry: F1 on the title screen, then crashes until the game is
 # over and the name field opens (a table whose tenth score is below zero
-# takes any score). Sets ROUNDS; on failure returns 1 with PLAY_FAILURE set.
+# takes any score). Sets ROUNDS, and keeps a screenshot of the first board
+# with its foods in FIRST_BOARD when that names a file; on failure returns 1 with PLAY_FAILURE set.
 # Rounds of a turn back onto the worm's body, each watched until a life is
 # gone (the lives of the top bar show a ghost for it) or, on the last life,
 # the name field opens. The worm heads right on a fresh board, left after
@@ -190,7 +192,18 @@ play_to_name_entry() {
         PLAY_FAILURE="F1 started no game with four lives"
         return 1
     fi
-    sleep 3.2
+    # The first board once its foods show, for a script that compares it,
+    # in the same 3.2 s.
+    until=$(($(date +%s%N) / 1000000 + 3200))
+    board_seen=${FIRST_BOARD:+no}
+    while [ "$(($(date +%s%N) / 1000000))" -lt "$until" ]; do
+        if [ "$board_seen" = no ]; then
+            screenshot "$SHOT"
+            [ -n "$(look foods "$SHOT")" ] && cp "$SHOT" "$FIRST_BOARD" && board_seen=yes
+        else
+            sleep 0.05
+        fi
+    done
     lives=4
     ROUNDS=0
     give_up=$(($(date +%s) + 120))

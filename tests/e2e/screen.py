@@ -6,6 +6,8 @@ As a program: python3 screen.py QUESTION SHOT [ARGS], one answer on stdout.
   lives SHOT            how many lives the top bar shows (0 to 4)
   shows SHOT PIC X Y    exit 0 if cell (X, Y) shows PIC over the bare ground
   pixel SHOT X Y        the colour at a point of the screen as "r,g,b"
+  foods SHOT            cells of the playfield, "x,y" each, where a food shows
+                        (either of its two pictures), but on the top row
   entry SHOT            "LIVES FIELD BOX": the lives (as for lives), the name
                         field ("white" while a name is due, "grey" while
                         closed, "none" while hidden) and whether a message
@@ -173,6 +175,20 @@ def heads(shot):
     return {k: n for k, n in cells.items() if n >= 10}
 
 
+FOOD_PICTURES = [f"p{n}" for n in range(11, 21)] + ["P21"] + [f"p{n}" for n in range(22, 31)]
+
+
+def foods(shot):
+    """Cells where a food shows, small or large, whatever lies over the
+    rest of the cell; not on the top row, where a watched replay says so."""
+    return sorted(
+        (x, y)
+        for y in range(CELL, 540, CELL)
+        for x in range(0, 800, CELL)
+        if any(drawn_over(shot, name, x, y) for name in FOOD_PICTURES)
+    )
+
+
 def ghost_left(shot, top, bottom):
     """The leftmost column of the playfield between rows top and bottom
     (pixels) that shows the ghost's pale green; None where there is none."""
@@ -232,6 +248,8 @@ def main(argv):
         return 0 if shows(shot, argv[3], int(argv[4]), int(argv[5])) else 1
     elif question == "entry":
         print(lives(shot), field(shot), "message" if message(shot) else "clear")
+    elif question == "foods":
+        print(" ".join(f"{x},{y}" for x, y in foods(shot)))
     elif question == "pixel":
         print(",".join(str(b) for b in shot.rgb(int(argv[3]), int(argv[4]))))
     else:
