@@ -22,7 +22,8 @@ grep -q '^vindle4: cannot start the display: too many files open' "$E2E_TMP/game
 # Too little memory (ulimit -v): the game either starts or ends saying it is
 # out of memory. The limits tried close in on the least the game starts with
 # on this machine, where its own allocations are the ones that fail (below,
-# the loader cannot map the libraries, which is no line of ours).
+# the loader cannot map the libraries or its threads' storage, which is no
+# line of ours).
 #
 # try KB: the game under a limit of KB kilobytes; sets OUTCOME to "started"
 # (its window came up; it is ended) or to its exit status, with its lines
@@ -69,7 +70,8 @@ while [ "$kb" -lt "$least" ]; do
     try "$kb"
     case "$OUTCOME" in
     started) ;;
-    127) grep -q 'error while loading shared libraries' "$E2E_TMP/game.log" ||
+    127) grep -q -e 'error while loading shared libraries' -e 'cannot allocate TLS data structures' \
+        "$E2E_TMP/game.log" ||
         fail "ulimit -v $kb: status 127 without the loader's line: $(cat "$E2E_TMP/game.log")" ;;
     1)
         grep -q 'std::bad_alloc' "$E2E_TMP/game.log" && fail "ulimit -v $kb: said std::bad_alloc"
