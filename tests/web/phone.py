@@ -83,22 +83,28 @@ class Phone:
     def state(self):
         return self.b.js("return Module._vindle_game_state(Module.vindleGame);")
 
-    def head(self):
-        """The direction the red head's picture shows, or None where none shows once."""
+    def look(self):
+        """The direction the red head's picture shows (None where none shows
+        once), and where each direction's picture was found."""
         frame = numpy.asarray(self.b.frame())
-        seen = [d for d, pictures in HEADS.items() if len(find_head(frame, pictures)) == 1]
-        return seen[0] if len(seen) == 1 else None
+        found = {d: find_head(frame, pictures) for d, pictures in HEADS.items()}
+        seen = [d for d, at in found.items() if len(at) == 1]
+        return (seen[0] if len(seen) == 1 else None), found
+
+    def head(self):
+        return self.look()[0]
 
     def wait_head(self, direction, seconds, what):
+        # The look after the deadline counts too: on a loaded machine one
+        # look can take longer than the whole wait.
         deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if self.head() == direction:
+        while True:
+            shown, found = self.look()
+            if shown == direction:
                 return
+            if time.monotonic() >= deadline:
+                fail("%s: the head shows %s, not %s (%s)" % (what, shown, direction, found))
             time.sleep(0.02)
-        frame = numpy.asarray(self.b.frame())
-        fail("%s: the head shows %s, not %s (%s)" % (
-            what, self.head(), direction,
-            {d: find_head(frame, p) for d, p in HEADS.items()}))
 
     def wait_state(self, check, seconds, what):
         deadline = time.monotonic() + seconds
