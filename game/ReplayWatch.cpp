@@ -1,5 +1,7 @@
 #include "game/ReplayWatch.h"
 
+#include "game/replay/ReplayFile.h"
+#include "engine/platform/PathText.h"
 #include "engine/platform/TellUser.h"
 #include "engine/toolkit/Keys.h"
 
@@ -14,6 +16,15 @@ namespace {
 const tk::FontSpec kLineFont{tk::Face::Sans, 11, true, false};
 
 } // namespace
+
+WatchFile readWatchFile(const std::filesystem::path& file) {
+    Decoded d = readReplayFile(file);
+    WatchFile w;
+    w.name = platform::textOf(file);
+    if (!d.error.empty()) w.error = w.name + ": " + d.error;
+    w.replay = std::move(d.replay);
+    return w;
+}
 
 ReplayWatch::ReplayWatch(const Replay& r, tk::Application& app, TMainForm& form,
                          tk::ManualClock& gameClock, const tk::Clock& real, std::string name)

@@ -21,10 +21,21 @@
 #include "engine/toolkit/Label.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 namespace replay {
+
+// The replay --replay names, read before any window so that a file that is
+// none is said in one line and no window opens. Every program's entry reads
+// it so.
+struct WatchFile {
+    Replay replay;
+    std::string name;  // the file as the player's text, heading the watch's lines
+    std::string error; // empty, or one line headed by the name: the exit is 2
+};
+WatchFile readWatchFile(const std::filesystem::path& file);
 
 class ReplayWatch final : public tk::WindowEvents {
   public:

@@ -3,12 +3,10 @@
 #include "game/MainForm.h"
 #include "game/ReplayWatch.h"
 #include "game/VerifyReplay.h"
-#include "game/replay/ReplayFile.h"
 #include "assets/Assets.h"
 #include "engine/audio/SilentBackend.h"
 #include "backends/sdl/SdlAudio.h"
 #include "engine/platform/DataFolder.h"
-#include "engine/platform/PathText.h"
 #include "engine/toolkit/Application.h"
 #include "backends/sdl/SdlWindow.h"
 #include "engine/platform/StandardStreams.h"
@@ -94,12 +92,11 @@ int main(int argc, char** argv) {
     // A replay to watch is read before any window: a file that is none is
     // said in one line.
     const bool watching = cmd.action == cli::Action::Watch;
-    replay::Decoded watched;
+    replay::WatchFile watched;
     if (watching) {
-        watched = replay::readReplayFile(cli::folderPath(cmd.watchFile));
+        watched = replay::readWatchFile(cli::folderPath(cmd.watchFile));
         if (!watched.error.empty()) {
-            platform::tellUser("vindle4: " + platform::textOf(cli::folderPath(cmd.watchFile)) +
-                               ": " + watched.error);
+            platform::tellUser("vindle4: " + watched.error);
             return 2;
         }
     }
@@ -157,8 +154,7 @@ int main(int argc, char** argv) {
                      : cmd.scale == cli::Scale::None  ? tk::ScreenFit::Unscaled
                                                       : tk::ScreenFit::Sharp;
         if (!watching) return tk::sdl::runWindow(app, form, window);
-        replay::ReplayWatch watch(watched.replay, app, form, gameClock, clock,
-                                  platform::textOf(cli::folderPath(cmd.watchFile)));
+        replay::ReplayWatch watch(watched.replay, app, form, gameClock, clock, watched.name);
         window.events = &watch;
         window.clock = &clock;
         const int shown = tk::sdl::runWindow(app, form, window);

@@ -14,6 +14,8 @@
 #include "engine/platform/TellUser.h"
 #include "engine/toolkit/Application.h"
 #include "game/MainForm.h"
+#include "game/ReplayWatch.h"
+#include "game/VerifyReplay.h"
 
 #include <windows.h>
 
@@ -24,6 +26,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -64,6 +67,16 @@ int printOut(const std::string& text, bool stdoutWasClosed) {
     return 1;
 }
 
+// A line of a run that opens no window (--verify): on standard error where
+// there is one, else in a box, or a player started from Explorer would see
+// nothing at all.
+void tellHeadless(const std::string& line, bool stderrWasClosed) {
+    if (stderrWasClosed)
+        tellBeforeWindow(line);
+    else
+        platform::tellUser(line);
+}
+
 // The arguments as the system has them, in UTF-16, as UTF-8: main's own
 // are in the system's code page, which holds few of a folder's possible
 // names.
@@ -101,8 +114,27 @@ int wmain(int argc, wchar_t** argv) {
         tellBeforeWindow("vindle4: " + cmd.error + "\n" + cli::usage(),
                          "vindle4: " + cmd.error + "\n\nvindle4 --help lists the options.");
         return cli::exitStatus(cmd.action);
+    case cli::Action::Verify: {
+        // Headless: no window, no sound, no table.
+        const replay::Verdict v = replay::verifyFile(cli::folderPath(cmd.verifyFile));
+        if (!v.report.empty()) printOut(v.report, streams.wasClosed[1]);
+        if (!v.error.empty()) tellHeadless("vindle4: " + v.error, streams.wasClosed[2]);
+        return v.status;
+    }
     case cli::Action::Run:
+    case cli::Action::Watch:
         break;
+    }
+    // A replay to watch is read before any window: a file that is none is
+    // said in one line, in a box too.
+    const bool watching = cmd.action == cli::Action::Watch;
+    replay::WatchFile watched;
+    if (watching) {
+        watched = replay::readWatchFile(cli::folderPath(cmd.watchFile));
+        if (!watched.error.empty()) {
+            tellBeforeWindow("vindle4: " + watched.error);
+            return 2;
+        }
     }
     // A folder that cannot hold the table is said now, not after a whole game.
     if (cmd.dataDir) {
@@ -113,8 +145,10 @@ int wmain(int argc, wchar_t** argv) {
     }
     try {
         tk::RealClock clock;
+        // A replay is watched on game time, moved on by its player.
+        tk::ManualClock gameClock{0};
         tk::FontLibrary fonts{assets::find};
-        tk::Application app(clock, fonts);
+        tk::Application app(watching ? static_cast<tk::Clock&>(gameClock) : clock, fonts);
         app.title = kTitle;
         app.programName = "vindle4";
         std::string whyNot;
@@ -129,7 +163,9 @@ int wmain(int argc, wchar_t** argv) {
         // --data-dir names a folder outright.
         std::filesystem::path scoreDir = cmd.dataDir ? cli::folderPath(*cmd.dataDir) : ".";
         std::string noDataFolder;
-        if (cmd.desktop && !cmd.dataDir) {
+        // Watching touches no table: it shows the replay's own.
+        if (watching) scoreDir.clear();
+        if (cmd.desktop && !cmd.dataDir && !watching) {
             platform::DataFolder data = platform::userDataFolder("Vindle4");
             if (data)
                 scoreDir = data.folder;
@@ -145,9 +181,16 @@ int wmain(int argc, wchar_t** argv) {
                      : cmd.scale == cli::Scale::None  ? tk::ScreenFit::Unscaled
                                                       : tk::ScreenFit::Sharp;
         whyNot.clear();
+        // A watched replay stands in front of the application in the window.
+        std::optional<replay::ReplayWatch> watch;
+        if (watching) {
+            watch.emplace(watched.replay, app, form, gameClock, clock, watched.name);
+            window.events = &*watch;
+            window.clock = &clock;
+        }
         const int status = tk::win32::runWindow(app, form, window, whyNot);
         if (!whyNot.empty()) tellBeforeWindow("vindle4: " + whyNot);
-        return status;
+        return status != 0 || !watch ? status : watch->status();
     } catch (const std::bad_alloc&) {
         tellBeforeWindow("vindle4: out of memory");
         return 1;

@@ -145,7 +145,9 @@ HICON makeIcon(const Picture& p) {
 class Window final : public HostWindow {
   public:
     Window(Application& app, Form& form, const WindowOptions& options)
-        : app_(app), form_(form), windowed_(options.windowed), fit_(options.fit) {}
+        : app_(app), ev_(options.events ? *options.events : app),
+          clock_(options.clock ? *options.clock : app.clock()), form_(form),
+          windowed_(options.windowed), fit_(options.fit) {}
     ~Window() {
         app_.setHost(nullptr);
         if (hwnd_) DestroyWindow(hwnd_);
@@ -179,6 +181,10 @@ class Window final : public HostWindow {
     }
 
     Application& app_;
+    // Where input, frames and waits go, and the clock the waits are on: the
+    // application's own unless one stands in front of it.
+    WindowEvents& ev_;
+    const Clock& clock_;
     Form& form_;
     const bool windowed_;
     const ScreenFit fit_;
@@ -247,7 +253,7 @@ bool Window::open(std::string& whyNot) {
     cursors_[int(Cursor::Hand)] = systemCursor(IDC_HAND);
     // The form is created while its window is still hidden, and shown,
     // sized and activated once the window is up.
-    app_.start([this] {
+    ev_.start([this] {
         ShowWindow(hwnd_, SW_SHOW);
         SetForegroundWindow(hwnd_);
         SetFocus(hwnd_);
@@ -309,7 +315,7 @@ Size Window::clientSize() {
 
 void Window::syncSize() {
     const Size s = clientSize();
-    app_.resize(s.width, s.height);
+    ev_.resize(s.width, s.height);
     form_.markDirty();
     wholeWindow_ = true;
 }
@@ -318,7 +324,7 @@ void Window::present() {
     if (!hwnd_) return;
     HDC dc = GetDC(hwnd_);
     if (!dc) return;
-    const std::vector<Rect>& painted = app_.renderChanges(canvas_);
+    const std::vector<Rect>& painted = ev_.renderChanges(canvas_);
     screen_.draw(dc, canvas_, painted, wholeWindow_);
     wholeWindow_ = false;
     ReleaseDC(hwnd_, dc);
@@ -333,7 +339,7 @@ void Window::paint(HWND hwnd) {
     // The canvas still holds the last frame: the window's lost pixels come
     // from it, brought up to date first.
     static const std::vector<Rect> kNothing;
-    const std::vector<Rect>& painted = live_ ? app_.renderChanges(canvas_) : kNothing;
+    const std::vector<Rect>& painted = live_ ? ev_.renderChanges(canvas_) : kNothing;
     screen_.draw(dc, canvas_, painted, true);
     EndPaint(hwnd, &ps);
 }
@@ -350,7 +356,7 @@ bool Window::toForm(int x, int y, Point& at) const {
 
 void Window::updateCursor(int x, int y) {
     Point at;
-    const Cursor c = toForm(x, y, at) ? app_.cursorAt(at.x, at.y) : Cursor::Arrow;
+    const Cursor c = toForm(x, y, at) ? ev_.cursorAt(at.x, at.y) : Cursor::Arrow;
     if (c == shown_) return;
     shown_ = c;
     SetCursor(cursors_[int(c)]);
@@ -376,7 +382,7 @@ LRESULT Window::key(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         const Form* f = app_.mainForm();
         return f && f->ownsShortcutKey(vk);
     });
-    if (k.vk != 0 && live_) app_.keyDown(k.vk, k.shift);
+    if (k.vk != 0 && live_) ev_.keyDown(k.vk, k.shift);
     return k.toSystem ? DefWindowProcW(hwnd, msg, wp, lp) : 0;
 }
 
@@ -406,7 +412,7 @@ LRESULT Window::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         break;
     case WM_CHAR: {
         const std::string text = typed_.unit(char16_t(wp));
-        if (!text.empty() && live_ && !app_.terminated()) app_.textInput(text);
+        if (!text.empty() && live_ && !ev_.terminated()) ev_.textInput(text);
         return 0;
     }
     case WM_SYSCHAR:
@@ -423,7 +429,7 @@ LRESULT Window::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         // The release comes back here wherever the button is let go.
         SetCapture(hwnd);
         Point at;
-        if (live_ && toForm(GET_X_LPARAM(lp), GET_Y_LPARAM(lp), at)) app_.mouseDown(at.x, at.y);
+        if (live_ && toForm(GET_X_LPARAM(lp), GET_Y_LPARAM(lp), at)) ev_.mouseDown(at.x, at.y);
         return 0;
     }
     case WM_LBUTTONUP: {
@@ -431,7 +437,7 @@ LRESULT Window::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         // A press that began on a control ends wherever the button is let go.
         Point at;
         toForm(GET_X_LPARAM(lp), GET_Y_LPARAM(lp), at);
-        if (live_) app_.mouseUp(at.x, at.y);
+        if (live_) ev_.mouseUp(at.x, at.y);
         return 0;
     }
     case WM_MOUSEMOVE:
@@ -447,15 +453,15 @@ LRESULT Window::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (wp != SIZE_MINIMIZED && live_) syncSize();
         return 0;
     case WM_SETFOCUS:
-        if (live_) app_.activate();
+        if (live_) ev_.activate();
         return 0;
     case WM_CLOSE:
         // The close box and Alt+F4: the game quits as Escape has it.
-        app_.closeRequested();
+        ev_.closeRequested();
         return 0;
     case WM_ENDSESSION:
         // Windows is shutting down or the player signing out.
-        if (wp && !app_.terminated()) app_.closeRequested();
+        if (wp && !ev_.terminated()) ev_.closeRequested();
         return 0;
     case WM_ERASEBKGND:
         return 1; // the paint covers every pixel
@@ -484,9 +490,9 @@ LRESULT Window::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_TIMER:
         if (wp != kSizingTimer) break;
-        if (live_ && !app_.terminated()) {
-            app_.fireDueTimers();
-            if (app_.needsRedraw()) present();
+        if (live_ && !ev_.terminated()) {
+            ev_.fireDueTimers();
+            if (ev_.needsRedraw()) present();
         }
         return 0;
     default:
@@ -507,36 +513,36 @@ class ScreenKeptOn {
 int Window::run() {
     const ScreenKeptOn keptOn;
     Sleeper sleeper;
-    while (!app_.terminated()) {
-        if (app_.needsRedraw()) present();
+    while (!ev_.terminated()) {
+        if (ev_.needsRedraw()) present();
         // Pads are looked for once the first frame is up: loading XInput
         // and reading the empty slots takes a while.
         if (!xinput_) {
             xinput_.emplace();
             if (*xinput_) pads_.emplace([this](int slot) { return xinput_->read(slot); });
         }
-        std::int64_t now = app_.clock().nowMs();
-        if (pads_ && now >= pads_->nextPoll()) pads_->poll(now, app_);
-        if (app_.terminated()) break;
+        std::int64_t now = clock_.nowMs();
+        if (pads_ && now >= pads_->nextPoll()) pads_->poll(now, ev_);
+        if (ev_.terminated()) break;
         // Sleep until input arrives, the next timer is due or a pad is to
         // be read.
-        now = app_.clock().nowMs();
+        now = clock_.nowMs();
         int wait = 1000;
-        if (auto next = app_.nextDeadline())
+        if (auto next = ev_.nextDeadline())
             wait = int(std::clamp<std::int64_t>(*next - now, 0, wait));
         if (pads_) wait = int(std::clamp<std::int64_t>(pads_->nextPoll() - now, 0, wait));
         sleeper.sleep(wait);
         MSG msg;
-        while (!app_.terminated() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        while (!ev_.terminated() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
-                app_.closeRequested();
+                ev_.closeRequested();
                 break;
             }
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
             rethrowFailure();
         }
-        if (!app_.terminated()) app_.fireDueTimers();
+        if (!ev_.terminated()) ev_.fireDueTimers();
     }
     return 0;
 }

@@ -19,6 +19,12 @@ struct WindowOptions {
     bool windowed = false;
     // How the screen meets the window or the monitor.
     ScreenFit fit = ScreenFit::Sharp;
+    // Who the window's input, frames and waits go to, when not the
+    // application itself: one that stands in front of it (a replay being
+    // watched), and the clock its deadlines are on. The application still
+    // names the window and hosts it.
+    WindowEvents* events = nullptr;
+    const Clock* clock = nullptr;
 };
 
 // Shows the form in a window and runs its loop until the form is closed.

@@ -99,8 +99,19 @@ endif()
 # The program itself under Wine on Xvfb, compared with the headless
 # renderer built here too.
 if(TARGET vindle4)
+  # --verify on the corpus prints the Linux program's reports, in one test:
+  # each run is one start of Wine in the build's prefix.
+  add_test(NAME win_replay_reports
+    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/replays/verify_reports.sh ${CMAKE_SOURCE_DIR}/tests/replays
+      sh ${VINDLE_WINE_RUN} "${VINDLE_WINE}" $<TARGET_FILE:vindle4>)
+  set_tests_properties(win_replay_reports PROPERTIES
+    ENVIRONMENT "${VINDLE_WINE_ENV}" SKIP_RETURN_CODE 77 TIMEOUT 300)
   add_executable(render_screen ${CMAKE_CURRENT_SOURCE_DIR}/web/render_screen.cpp)
   target_link_libraries(render_screen PRIVATE vindle_test_support)
   target_link_options(render_screen PRIVATE ${VINDLE_WIN_TEST_LINK})
+  # And the frames a replay shows, for the watch's script.
+  add_executable(replay_frames ${CMAKE_CURRENT_SOURCE_DIR}/wine/replay_frames.cpp)
+  target_link_libraries(replay_frames PRIVATE vindle_test_support)
+  target_link_options(replay_frames PRIVATE ${VINDLE_WIN_TEST_LINK})
   add_subdirectory(wine)
 endif()
