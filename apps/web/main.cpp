@@ -159,7 +159,8 @@ EM_JS(void, vindle_music_fetch, (void* game, const char* name, void* samples, in
 // its own on game time, with no table (nothing is read or written), and a
 // sound output of its own, as --replay has on the desktop.
 struct Watching {
-    Watching(tk::FontLibrary& fonts, replay::Replay r) : replay(std::move(r)), app(gameClock, fonts) {}
+    Watching(tk::FontLibrary& fonts, replay::Replay r)
+        : replay(std::move(r)), app(gameClock, fonts) {}
     replay::Replay replay;
     tk::ManualClock gameClock{0};
     tk::Application app;
@@ -323,7 +324,8 @@ EM_JS(void, vindle_take_replays, (void* game, int maxBytes), {
 // clang-format on
 
 std::filesystem::path lastReplayFile() {
-    return std::filesystem::path(kScoreFolder) / replay::kReplayFolderName / replay::kLastReplayName;
+    return std::filesystem::path(kScoreFolder) / replay::kReplayFolderName /
+           replay::kLastReplayName;
 }
 
 // Whether the folder holds a last game now, told to the page's button.
@@ -341,7 +343,8 @@ void offerLastInTurn(void* user, int refused, const char*) {
     if (refused == platform::web::TurnBusy) {
         whyNot = "Another tab of this page is saving its high scores; try again.";
     } else {
-        const platform::BoundedRead read = platform::readBounded(lastReplayFile(), replay::kMaxFileBytes);
+        const platform::BoundedRead read =
+            platform::readBounded(lastReplayFile(), replay::kMaxFileBytes);
         if (read.outcome == platform::BoundedRead::Read && !read.bytes.empty())
             vindle_offer_file(read.bytes.data(), int(read.bytes.size()), "vindle4-last.vrp");
         else if (read.outcome == platform::BoundedRead::Missing)
@@ -402,7 +405,8 @@ void watchReplay(WebGame& game, std::string_view bytes, const std::string& name,
     if (!unread.empty())
         file.error = "cannot be read: " + unread;
     else if (bytes.size() > replay::kMaxFileBytes)
-        file.error = "too large for a replay: more than " + std::to_string(replay::kMaxFileBytes) + " bytes";
+        file.error = "too large for a replay: more than " +
+                     std::to_string(replay::kMaxFileBytes) + " bytes";
     else
         file = replay::decode(bytes);
     if (!file.error.empty()) {

@@ -56,8 +56,10 @@ int main(int argc, char** argv) {
                          watch.played(), events);
             return 1;
         }
-        for (const char* k = argc == 5 ? argv[4] : ""; *k; ++k)
-            watch.keyDown(*k == 'P' ? tk::vk::letter('P') : *k == '>' ? tk::vk::Right : tk::vk::Left, {});
+        for (const char* k = argc == 5 ? argv[4] : ""; *k; ++k) {
+            const int vk = *k == 'P' ? tk::vk::letter('P') : *k == '>' ? tk::vk::Right : tk::vk::Left;
+            watch.keyDown(vk, {});
+        }
         const tk::Canvas& canvas = game.render();
         std::vector<tk::Pixel> pixels(
             canvas.pixels(), canvas.pixels() + std::size_t(canvas.width()) * canvas.height());
