@@ -1,8 +1,9 @@
 """Replays in the page: a corpus replay chosen with the page's button plays
 in front of the page's own game as the desktop's watch plays it, a corrupt
 one dropped on the page is said in one line and the page's game goes on
-(played to its end next), and that game downloads as a file that the
-desktop's --verify accepts.
+(a game in play waits, paused, while a replay plays; it is then played to
+its end), and that game downloads as a file that the desktop's --verify
+accepts.
 
 The replay's screen is held against the headless renderer's (render_replay:
 the same watch on the headless game, played to the same recorded event):
@@ -28,7 +29,7 @@ PROGRAM = os.environ.get("VINDLE_PROGRAM", "")
 CORPUS = os.path.join(SOURCE, "tests", "replays")
 # 589 events, 22.9 s of game time: its first board, then the rest at 8x.
 WATCHED = os.path.join(CORPUS, "fruit-cleared-board-left-for-a-new-game.vrp")
-PLAYING, WATCHING = 1, 8
+PLAYING, PAUSED, WATCHING = 1, 4, 8
 
 
 def played(browser):
@@ -164,6 +165,21 @@ def drop_a_corrupt_replay(browser):
     browser.wait_title()
 
 
+def watch_during_a_game(browser):
+    """A replay chosen in the middle of a game: that game waits, paused,
+    and is there again after Escape."""
+    browser.keys(Keys.F1)
+    browser.wait_until(lambda: state(browser) & PLAYING, 5, "F1 started no game")
+    time.sleep(0.5)
+    browser.driver.find_element(By.ID, "replayfile").send_keys(os.path.abspath(WATCHED))
+    browser.wait_until(lambda: played(browser) > 0, 10, "the replay never started playing")
+    browser.keys(Keys.ESCAPE)
+    browser.wait_until(lambda: played(browser) == -1, 5, "Escape did not end the replay")
+    if state(browser) & (PLAYING | PAUSED | WATCHING) != PLAYING | PAUSED:
+        fail("the game played before the replay is not there paused: state %d" % state(browser))
+    print("the game in play waited, paused, while the replay played")
+
+
 def download_the_last_game(browser):
     downloads = tempfile.mkdtemp(prefix="vindle-downloads-")
     browser.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
@@ -196,6 +212,7 @@ def main():
         browser.open()
         watch_a_corpus_replay(browser)
         drop_a_corrupt_replay(browser)
+        watch_during_a_game(browser)
         download_the_last_game(browser)
 
 
