@@ -54,6 +54,8 @@ class ReplayWatch final : public tk::WindowEvents {
     int speed() const { return speed_; }
     bool paused() const { return paused_; }
     bool ended() const { return ended_; }
+    // The recorded events played so far.
+    std::uint32_t played() const { return player_.played(); }
     // Game time as the watch's clock reads it, on the game's clock.
     std::int64_t watchTime() const;
     const std::string& line() const { return label_.caption(); }

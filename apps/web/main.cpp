@@ -1,13 +1,18 @@
 // The entry in the browser: the same window and game on the page's canvas,
 // the same table file in a folder the browser keeps.
 #include "game/MainForm.h"
+#include "game/ReplayWatch.h"
+#include "game/replay/ReplayFile.h"
+#include "game/replay/ReplayFolder.h"
 #include "assets/Assets.h"
 #include "engine/audio/SilentBackend.h"
 #include "backends/web/WebAudio.h"
 #include "backends/web/LastingFolder.h"
 #include "engine/toolkit/Application.h"
+#include "engine/toolkit/Keys.h"
 #include "backends/web/WebPage.h"
 #include "game/state/SaveTurn.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/StandardStreams.h"
 #include "engine/platform/TellUser.h"
 #include "apps/web/CrashCue.h"
@@ -15,11 +20,14 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <unistd.h>
@@ -147,6 +155,20 @@ EM_JS(void, vindle_music_fetch, (void* game, const char* name, void* samples, in
 });
 // clang-format on
 
+// A replay watched on the page, in front of the page's own game: a game of
+// its own on game time, with no table (nothing is read or written), and a
+// sound output of its own, as --replay has on the desktop.
+struct Watching {
+    Watching(tk::FontLibrary& fonts, replay::Replay r)
+        : replay(std::move(r)), app(gameClock, fonts) {}
+    replay::Replay replay;
+    tk::ManualClock gameClock{0};
+    tk::Application app;
+    audio::WebAudio* sound = nullptr;
+    std::optional<TMainForm> form;
+    std::optional<replay::ReplayWatch> watch;
+};
+
 // Everything the game is made of. It lives as long as the page.
 struct WebGame {
     tk::RealClock clock;
@@ -154,8 +176,13 @@ struct WebGame {
     tk::Application app{clock, fonts};
     audio::WebAudio* sound = nullptr;
     std::optional<TMainForm> form;
+    tk::web::Page* page = nullptr;
+    tk::ScreenFit fit = tk::ScreenFit::Sharp;
+    std::unique_ptr<Watching> watching;
     // Held by the page: hidden, or muted by the player.
     bool quiet = false;
+    // The output that sounds now: the replay's while one is watched.
+    audio::WebAudio* live() const { return watching ? watching->sound : sound; }
 };
 
 // ---- what the page's touch controls read of the game, and tell it ----
@@ -170,11 +197,20 @@ EM_JS(void, vindle_felt_crash, (), {
 // clang-format on
 
 // The game's state as the page's controls need it, in bits.
-enum GameState { Playing = 1, TwoPlayers = 2, Paused = 4 };
+enum GameState { Playing = 1, TwoPlayers = 2, Paused = 4, WatchingReplay = 8 };
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE int vindle_game_state(WebGame* game) {
     if (!game || !game->form) return 0;
+    if (const Watching* w = game->watching.get()) {
+        // The watch's own pause: the page's hidden and its Pause button
+        // hold the replay as they hold a game.
+        int state = WatchingReplay;
+        if (!w->watch->ended()) state |= Playing;
+        if (w->watch->paused()) state |= Paused;
+        if (w->form->W.GameMode == world::gmTwoPlayer) state |= TwoPlayers;
+        return state;
+    }
     const TMainForm& f = *game->form;
     int state = 0;
     // The high-score panel stands on the title and the game-over screens.
@@ -187,11 +223,21 @@ EMSCRIPTEN_KEEPALIVE int vindle_game_state(WebGame* game) {
 // The page hidden, or the player's mute: the sound holds until both end.
 EMSCRIPTEN_KEEPALIVE void vindle_game_quiet(WebGame* game, int quiet) {
     game->quiet = quiet != 0;
-    if (!game->sound) return;
+    audio::WebAudio* live = game->live();
+    if (!live) return;
     if (game->quiet)
-        game->sound->suspend();
+        live->suspend();
     else
-        game->sound->start();
+        live->start();
+}
+
+// What a test reads of the replay watched: its events played so far, and
+// the line under the status bar; -1 and "" with none.
+EMSCRIPTEN_KEEPALIVE int vindle_replay_played(WebGame* game) {
+    return game && game->watching ? int(game->watching->watch->played()) : -1;
+}
+EMSCRIPTEN_KEEPALIVE const char* vindle_replay_line(WebGame* game) {
+    return game && game->watching ? game->watching->watch->line().c_str() : "";
 }
 }
 
@@ -221,6 +267,96 @@ audio::SoundBuffer* bufferNamed(WebGame& game, const std::string& name) {
     return nullptr;
 }
 
+// ---- the last game kept, offered for download ----
+// clang-format off
+EM_JS(void, vindle_last_kept, (int kept), {
+    Module.vindleLastKept = kept !== 0;
+    const button = document.getElementById("download");
+    if (button) button.disabled = kept === 0;
+});
+
+// The bytes as a file the browser saves under the name.
+EM_JS(void, vindle_offer_file, (const void* bytes, int size, const char* name), {
+    const blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {type: "application/octet-stream"});
+    const url = URL.createObjectURL(blob);
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = UTF8ToString(name);
+    link.hidden = true;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    // The browser has the blob once the click has been taken.
+    setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+});
+
+
+// What the page's buttons call: a replay file to watch (a File), and the
+// last game's download. A file is read no further than a replay may go.
+EM_JS(void, vindle_take_replays, (void* game, int maxBytes), {
+    Module.vindleWatchFile = function(file) {
+        const name = file && file.name ? file.name : "the replay";
+        function utf8(text) {
+            const n = lengthBytesUTF8(text) + 1;
+            const at = _malloc(n);
+            stringToUTF8(text, at, n);
+            return at;
+        }
+        function hand(data, why) {
+            const size = data ? data.byteLength : 0;
+            const at = _malloc(Math.max(size, 1));
+            if (size) HEAPU8.set(new Uint8Array(data), at);
+            const nameAt = utf8(name), whyAt = utf8(why || "");
+            const taken = _vindle_watch(game, at, size, nameAt, whyAt);
+            _free(at);
+            _free(nameAt);
+            _free(whyAt);
+            return taken !== 0;
+        }
+        return file.slice(0, maxBytes + 1).arrayBuffer().then(function(data) {
+            return hand(data, "");
+        }, function(e) {
+            return hand(null, e && e.message ? e.message : String(e));
+        });
+    };
+    Module.vindleDownloadLast = function() { _vindle_download_last(game); };
+});
+// clang-format on
+
+std::filesystem::path lastReplayFile() {
+    return std::filesystem::path(kScoreFolder) / replay::kReplayFolderName /
+           replay::kLastReplayName;
+}
+
+// Whether the folder holds a last game now, told to the page's button.
+void tellLastKept() {
+    std::error_code why;
+    vindle_last_kept(std::filesystem::is_regular_file(lastReplayFile(), why) ? 1 : 0);
+}
+
+// The folder's turn for the download: read in afresh, so the last game of
+// any tab of the page is the one offered.
+void offerLastInTurn(void* user, int refused, const char*) {
+    auto* game = static_cast<WebGame*>(user);
+    tellLastKept();
+    std::string whyNot;
+    if (refused == platform::web::TurnBusy) {
+        whyNot = "Another tab of this page is saving its high scores; try again.";
+    } else {
+        const platform::BoundedRead read =
+            platform::readBounded(lastReplayFile(), replay::kMaxFileBytes);
+        if (read.outcome == platform::BoundedRead::Read && !read.bytes.empty())
+            vindle_offer_file(read.bytes.data(), int(read.bytes.size()), "vindle4-last.vrp");
+        else if (read.outcome == platform::BoundedRead::Missing)
+            whyNot = "No game has been played to its end in this browser yet.";
+        else
+            whyNot = "The last game could not be read from this browser's storage.";
+    }
+    if (whyNot.empty()) return;
+    game->app.showMessage(whyNot);
+    game->app.presentNow();
+}
+
 // A save waiting for the table's folder, which the page's other tabs share.
 struct WaitingSave {
     WebGame* game;
@@ -240,6 +376,73 @@ void saveInTurn(void* user, int refused, const char* detail) {
     tk::Application& app = waiting->game->app;
     app.dispatch([&] { waiting->save(whyNot); });
     app.presentNow();
+    // A game's replay is kept in its save's turn.
+    tellLastKept();
+}
+
+// ---- a replay watched in front of the page's own game ----
+
+// The page's music, once it has come, is the replay's too.
+void giveArrivedMusic(const TMainForm& from, TMainForm& to) {
+    for (const sound::AwaitedSamples& mine : to.Sounds.awaited())
+        for (const sound::AwaitedSamples& had : from.Sounds.awaited())
+            if (had.name == mine.name && !had.samples->awaiting() && mine.samples->awaiting())
+                mine.samples->arrive({had.samples->data(), had.samples->size()});
+}
+
+// The replay has ended: the page's own game again, where it stood.
+void watchEnded(WebGame* game) {
+    game->watching.reset();
+    if (game->sound && !game->quiet) game->sound->start();
+}
+
+// Starts watching the replay in the bytes (of the file named name), or says
+// in the page's message box why they are none.
+void watchReplay(WebGame& game, std::string_view bytes, const std::string& name,
+                 const std::string& unread) {
+    tk::Application& app = game.app;
+    replay::Decoded file;
+    if (!unread.empty())
+        file.error = "cannot be read: " + unread;
+    else if (bytes.size() > replay::kMaxFileBytes)
+        file.error = "too large for a replay: more than " +
+                     std::to_string(replay::kMaxFileBytes) + " bytes";
+    else
+        file = replay::decode(bytes);
+    if (!file.error.empty()) {
+        app.showMessage(name + ": " + file.error);
+        app.presentNow();
+        return;
+    }
+    // The page's own game waits, paused as when the page is hidden.
+    if (const int state = vindle_game_state(&game); (state & Playing) && !(state & Paused))
+        app.keyDown(tk::vk::letter('P'));
+    auto w = std::make_unique<Watching>(game.fonts, std::move(file.replay));
+    w->app.title = app.title;
+    w->app.programName = app.programName;
+    std::string whyNot;
+    std::shared_ptr<audio::Backend> out;
+    if (std::unique_ptr<audio::WebAudio> web =
+            audio::openWebAudio([&game] { return game.clock.nowMs(); }, whyNot)) {
+        w->sound = web.get();
+        out = std::move(web);
+    } else {
+        out = std::make_shared<audio::SilentBackend>([&game] { return game.clock.nowMs(); });
+    }
+    // No folder: watching reads and writes no table, and keeps no replay.
+    w->form.emplace(w->app, out, std::filesystem::path());
+    w->app.setMainForm(&*w->form);
+    w->watch.emplace(w->replay, w->app, *w->form, w->gameClock, game.clock, name);
+    if (game.form) giveArrivedMusic(*game.form, *w->form);
+    if (game.sound) game.sound->suspend();
+    Watching& shown = *w;
+    game.watching = std::move(w);
+    tk::web::PageOptions options;
+    options.fit = game.fit;
+    options.events = &*shown.watch;
+    options.clock = &game.clock;
+    game.page->showInFront(shown.app, options, [g = &game] { watchEnded(g); });
+    if (shown.sound && !game.quiet) shown.sound->start();
 }
 
 void start(void* user, int storageFailed) {
@@ -277,16 +480,20 @@ void start(void* user, int storageFailed) {
         if (storageFailed)
             app.showMessage("This browser keeps no files for this page.\n"
                             "The high-score table lasts only until the page is closed.");
-        tk::web::showPage(
+        tk::web::PageOptions options;
+        options.fit = game->fit = askedFit();
+        game->page = &tk::web::showPage(
             app, *game->form, "screen",
             [game] {
-                if (game->sound && !game->quiet) game->sound->start();
+                if (audio::WebAudio* live = game->live(); live && !game->quiet) live->start();
             },
             [game] {
                 if (game->sound) game->sound->close();
                 vindle_show_ended();
             },
-            askedFit());
+            options);
+        tellLastKept();
+        vindle_take_replays(game, int(replay::kMaxFileBytes));
         for (const sound::AwaitedSamples& a : game->form->Sounds.awaited()) {
             const audio::Sound* s = nullptr;
             for (const audio::Sound& each : game->form->Sounds.library().sounds())
@@ -323,11 +530,36 @@ EMSCRIPTEN_KEEPALIVE int vindle_music_arrived(void* user, audio::SampleBytes* sa
         platform::tellUser(std::string("vindle4: the music: ") + e.what());
         return -1;
     }
+    if (game->form && game->watching) giveArrivedMusic(*game->form, *game->watching->form);
     if (game->form)
         for (const sound::AwaitedSamples& a : game->form->Sounds.awaited())
             if (a.samples.get() == samples)
                 if (audio::SoundBuffer* b = bufferNamed(*game, a.name)) return int(b->position());
     return 0;
+}
+
+// A replay file the player chose or dropped on the page: size bytes of it
+// (at most one more than a replay may have), its name, and the browser's
+// reason where it could not be read. Returns 0 when one is watched already
+// and this one is not taken.
+EMSCRIPTEN_KEEPALIVE int vindle_watch(WebGame* game, const char* bytes, int size, const char* name,
+                                      const char* unread) {
+    if (!game || !game->form || !game->page || game->watching || game->page->showingInFront())
+        return 0;
+    try {
+        watchReplay(*game, std::string_view(bytes, std::size_t(std::max(size, 0))), name, unread);
+    } catch (const std::exception& e) {
+        // Made but never shown: it goes; shown, it ends as any replay does.
+        if (!game->page->showingInFront()) game->watching.reset();
+        game->app.showMessage(std::string(name) + ": " + e.what());
+        game->app.presentNow();
+    }
+    return 1;
+}
+
+// The page's Download button: the last game kept, as a file.
+EMSCRIPTEN_KEEPALIVE void vindle_download_last(WebGame* game) {
+    if (game && game->form) platform::web::takeFolderTurn(kScoreFolder, offerLastInTurn, game);
 }
 }
 

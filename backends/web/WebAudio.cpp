@@ -42,11 +42,12 @@ EM_JS(int, vindle_sound_open, (int bufferFrames, int* rate), {
         }
     }
     const outputs = Module.vindleOutputs || (Module.vindleOutputs = [null]);
-    outputs.push({context: context, node: null});
-    HEAP32[rate >> 2] = context.sampleRate;
     // What a test or a curious player can read of the sound: its state, the
-    // frames mixed and their loudest sample.
-    Module.vindleSound = {state: context.state, frames: 0, peak: 0};
+    // frames mixed and their loudest sample; of the newest output open.
+    const stats = {state: context.state, frames: 0, peak: 0};
+    outputs.push({context: context, node: null, stats: stats});
+    HEAP32[rate >> 2] = context.sampleRate;
+    Module.vindleSound = stats;
     return outputs.length - 1;
 });
 // clang-format on
@@ -56,7 +57,7 @@ EM_JS(int, vindle_sound_open, (int bufferFrames, int* rate), {
 EM_JS(void, vindle_sound_connect, (int handle, void* owner, int bufferFrames), {
     const out = Module.vindleOutputs[handle];
     const context = out.context;
-    const stats = Module.vindleSound;
+    const stats = out.stats;
     const node = context.createScriptProcessor(bufferFrames, 0, 2);
     node.onaudioprocess = function(event) {
         const buffer = event.outputBuffer;
@@ -107,8 +108,15 @@ EM_JS(void, vindle_sound_close, (int handle), {
     }
     out.context.onstatechange = null;
     out.context.close().catch(function(){});
-    Module.vindleSound.state = "closed";
+    out.stats.state = "closed";
     Module.vindleOutputs[handle] = null;
+    // The newest output still open is the one to read again.
+    if (Module.vindleSound !== out.stats) return;
+    for (let h = Module.vindleOutputs.length - 1; h > 0; h--) {
+        if (!Module.vindleOutputs[h]) continue;
+        Module.vindleSound = Module.vindleOutputs[h].stats;
+        return;
+    }
 });
 // clang-format on
 

@@ -26,13 +26,20 @@ enum class Pointer { Down = 0, Up = 1, Move = 2 };
 // The modifier bits of a key event as the page packs them.
 enum KeyFlag { Shift = 1, Ctrl = 2, Alt = 4, Meta = 8, CapsLock = 16 };
 
-class Page final : public HostWindow {
+class CanvasPage final : public HostWindow, public Page {
   public:
-    Page(Application& app, Form& form, std::function<void()> onGesture, std::function<void()> onEnd,
-         ScreenFit fit)
-        : app_(app), onGesture_(std::move(onGesture)), onEnd_(std::move(onEnd)), fit_(fit),
-          designW_(std::max(form.designWidth, 1)), designH_(std::max(form.designHeight, 1)),
-          canvas_(designW_, designH_), rgba_(std::size_t(designW_) * designH_) {}
+    CanvasPage(Application& app, Form& form, std::function<void()> onGesture,
+               std::function<void()> onEnd, const PageOptions& options)
+        : own_{&app, options.events ? options.events : &app,
+               options.clock ? options.clock : &app.clock()},
+          shown_(own_), onGesture_(std::move(onGesture)), onEnd_(std::move(onEnd)),
+          fit_(options.fit), designW_(std::max(form.designWidth, 1)),
+          designH_(std::max(form.designHeight, 1)), canvas_(designW_, designH_),
+          rgba_(std::size_t(designW_) * designH_) {}
+
+    void showInFront(Application& app, const PageOptions& options,
+                     std::function<void()> onBack) override;
+    bool showingInFront() const override { return shown_.app != own_.app; }
 
     void open(const char* canvasId);
     // Returns whether the browser must not act on the key.
@@ -52,18 +59,31 @@ class Page final : public HostWindow {
     char typedText[kTypedBytes] = {};
 
   private:
+    // Whose form the canvas shows: the application, who hears its input,
+    // and the clock of its deadlines.
+    struct Shown {
+        Application* app;
+        WindowEvents* events;
+        const Clock* clock;
+    };
     void present() override;
     // After every event: show what changed, end if the form closed, else
     // sleep until the next timer.
     void settle();
     void end();
+    // What stood in front has ended: the page's own form again.
+    void back();
+    // The whole frame of the form now shown, on a canvas that held another.
+    void showWhole();
     void updateCursor(int x, int y);
     // The edit field that could take the focus now, if any.
     Edit* openField() const;
     // Tells the page where the open field lies, and its text, when that changed.
     void reportField();
 
-    Application& app_;
+    Shown own_;
+    Shown shown_;
+    std::function<void()> onBack_;
     std::function<void()> onGesture_, onEnd_;
     ScreenFit fit_;
     int designW_, designH_;
@@ -74,7 +94,7 @@ class Page final : public HostWindow {
     // The frame in the canvas element's byte order (R, G, B, A).
     std::vector<std::uint32_t> rgba_;
     Viewport viewport_;
-    Cursor shown_ = Cursor::Inherit;
+    Cursor cursor_ = Cursor::Inherit;
     bool opened_ = false; // started: what changes is shown
     bool ended_ = false;
     std::bitset<256> ownedAtEnd_;
@@ -87,28 +107,28 @@ class Page final : public HostWindow {
 } // namespace
 } // namespace tk::web
 
-using tk::web::Page;
+using tk::web::CanvasPage;
 
 extern "C" {
-EMSCRIPTEN_KEEPALIVE int vindle_page_key(Page* page, int flags) {
+EMSCRIPTEN_KEEPALIVE int vindle_page_key(CanvasPage* page, int flags) {
     return page->key(flags);
 }
-EMSCRIPTEN_KEEPALIVE void vindle_page_pointer(Page* page, int kind, int x, int y) {
+EMSCRIPTEN_KEEPALIVE void vindle_page_pointer(CanvasPage* page, int kind, int x, int y) {
     page->pointer(static_cast<tk::web::Pointer>(kind), x, y);
 }
-EMSCRIPTEN_KEEPALIVE void vindle_page_resize(Page* page, int x, int y, int w, int h) {
+EMSCRIPTEN_KEEPALIVE void vindle_page_resize(CanvasPage* page, int x, int y, int w, int h) {
     page->resize(x, y, w, h);
 }
-EMSCRIPTEN_KEEPALIVE void vindle_page_focus(Page* page) {
+EMSCRIPTEN_KEEPALIVE void vindle_page_focus(CanvasPage* page) {
     page->focus();
 }
-EMSCRIPTEN_KEEPALIVE void vindle_page_timer(Page* page) {
+EMSCRIPTEN_KEEPALIVE void vindle_page_timer(CanvasPage* page) {
     page->timer();
 }
-EMSCRIPTEN_KEEPALIVE void vindle_page_type(Page* page, int backspaces) {
+EMSCRIPTEN_KEEPALIVE void vindle_page_type(CanvasPage* page, int backspaces) {
     page->type(backspaces);
 }
-EMSCRIPTEN_KEEPALIVE void vindle_page_focus_field(Page* page) {
+EMSCRIPTEN_KEEPALIVE void vindle_page_focus_field(CanvasPage* page) {
     page->focusField();
 }
 }
@@ -117,7 +137,7 @@ EMSCRIPTEN_KEEPALIVE void vindle_page_focus_field(Page* page) {
 // window so that the game hears them wherever the focus is on the page.
 // clang-format off
 EM_JS(void, vindle_page_install,
-      (Page* page, const char* canvasId, int width, int height, char* keyText, char* codeText,
+      (CanvasPage* page, const char* canvasId, int width, int height, char* keyText, char* codeText,
        int textBytes, char* typedText, int typedBytes), {
     const canvas = document.getElementById(UTF8ToString(canvasId));
     canvas.width = width;
@@ -229,7 +249,7 @@ EM_JS(void, vindle_page_cursor, (int shape), {
     Module.vindlePage.canvas.style.cursor = ["default", "default", "crosshair", "pointer"][shape];
 });
 
-EM_JS(void, vindle_page_wake, (Page* page, int ms), {
+EM_JS(void, vindle_page_wake, (CanvasPage* page, int ms), {
     const p = Module.vindlePage;
     clearTimeout(p.timer);
     p.timer = ms < 0 ? 0 : setTimeout(function() {
@@ -259,21 +279,21 @@ EM_JS(void, vindle_page_uninstall, (), {
 namespace tk::web {
 namespace {
 
-void Page::open(const char* canvasId) {
+void CanvasPage::open(const char* canvasId) {
     // The form is created before the page holds it; the canvas keeps the
     // design size, whatever the page's.
-    app_.start([&] {
+    shown_.events->start([&] {
         vindle_page_install(this, canvasId, designW_, designH_, keyText, codeText, kKeyTextBytes,
                             typedText, kTypedBytes);
         return Size{designW_, designH_};
     });
     // A handler that must be seen before it goes on shows the frame at once.
-    app_.setHost(this);
+    shown_.app->setHost(this);
     opened_ = true;
     settle();
 }
 
-bool Page::key(int flags) {
+bool CanvasPage::key(int flags) {
     KeyEvent e;
     e.key = keyText;
     e.code = codeText;
@@ -284,7 +304,7 @@ bool Page::key(int flags) {
     e.capsLock = (flags & KeyFlag::CapsLock) != 0;
     const Keystroke k = translateKey(e, [this](int vk) {
         if (ended_) return vk >= 0 && vk < 256 && ownedAtEnd_[static_cast<std::size_t>(vk)];
-        const Form* f = app_.mainForm();
+        const Form* f = shown_.app->mainForm();
         return f && f->ownsShortcutKey(vk);
     });
     // Ended, the page still keeps the game's keys from the browser: they
@@ -292,24 +312,24 @@ bool Page::key(int flags) {
     // F1 to F4).
     if (ended_) return k.keepFromBrowser;
     if (onGesture_) onGesture_();
-    if (k.vk != 0) app_.keyDown(k.vk, k.shift);
-    if (!k.text.empty() && !app_.terminated()) app_.textInput(k.text);
+    if (k.vk != 0) shown_.events->keyDown(k.vk, k.shift);
+    if (!k.text.empty() && !shown_.events->terminated()) shown_.events->textInput(k.text);
     settle();
     return k.keepFromBrowser;
 }
 
-void Page::pointer(Pointer kind, int x, int y) {
+void CanvasPage::pointer(Pointer kind, int x, int y) {
     if (ended_) return;
     const auto at = viewport_.toDesign(x, y);
     const bool inside = at.x >= 0 && at.y >= 0 && at.x < designW_ && at.y < designH_;
     switch (kind) {
     case Pointer::Down:
         if (onGesture_) onGesture_();
-        if (inside) app_.mouseDown(at.x, at.y);
+        if (inside) shown_.events->mouseDown(at.x, at.y);
         break;
     case Pointer::Up:
         // A press that began on a control ends wherever the button is let go.
-        app_.mouseUp(at.x, at.y);
+        shown_.events->mouseUp(at.x, at.y);
         break;
     case Pointer::Move:
         if (inside) updateCursor(at.x, at.y);
@@ -318,7 +338,7 @@ void Page::pointer(Pointer kind, int x, int y) {
     settle();
 }
 
-void Page::resize(int x, int y, int w, int h) {
+void CanvasPage::resize(int x, int y, int w, int h) {
     if (ended_) return;
     viewport_ = placeScreen(w, h, designW_, designH_, fit_);
     viewport_.x += x;
@@ -330,7 +350,7 @@ void Page::resize(int x, int y, int w, int h) {
         repeat_ = repeat;
         vindle_page_repeat(repeat_, designW_, designH_);
         // A canvas of a new size starts blank.
-        if (Form* f = app_.mainForm()) f->markDirty();
+        if (Form* f = shown_.app->mainForm()) f->markDirty();
         if (opened_) settle();
     }
     const double ratio = emscripten_get_device_pixel_ratio();
@@ -341,41 +361,42 @@ void Page::resize(int x, int y, int w, int h) {
     if (opened_) reportField();
 }
 
-void Page::focus() {
+void CanvasPage::focus() {
     if (ended_) return;
-    app_.activate();
+    shown_.events->activate();
     settle();
 }
 
-void Page::timer() {
+void CanvasPage::timer() {
     if (ended_) return;
-    app_.fireDueTimers();
+    shown_.events->fireDueTimers();
     settle();
 }
 
-void Page::type(int backspaces) {
+void CanvasPage::type(int backspaces) {
     const char* text = typedText;
     if (ended_) return;
     if (onGesture_) onGesture_();
     // Typing into the field is as a click on it and then the keys.
-    Form* form = app_.mainForm();
+    Form* form = shown_.app->mainForm();
     Edit* field = openField();
     if (!form || !field) {
         settle();
         return;
     }
     form->setFocus(field);
-    for (int i = 0; i < backspaces && !app_.terminated(); ++i) app_.keyDown(vk::Back);
-    if (*text && !app_.terminated()) app_.textInput(text);
+    for (int i = 0; i < backspaces && !shown_.events->terminated(); ++i)
+        shown_.events->keyDown(vk::Back, {});
+    if (*text && !shown_.events->terminated()) shown_.events->textInput(text);
     // The page's input shows the field's text as the field took it.
     fieldShown_ = Rect{};
     settle();
 }
 
-void Page::focusField() {
+void CanvasPage::focusField() {
     if (ended_) return;
     if (onGesture_) onGesture_();
-    Form* form = app_.mainForm();
+    Form* form = shown_.app->mainForm();
     if (Edit* field = openField(); form && field) form->setFocus(field);
     settle();
 }
@@ -390,18 +411,18 @@ Edit* firstOpenField(Control& c) {
     return nullptr;
 }
 
-Edit* Page::openField() const {
-    Form* form = app_.mainForm();
-    if (!form || app_.messageShowing()) return nullptr;
+Edit* CanvasPage::openField() const {
+    Form* form = shown_.app->mainForm();
+    if (!form || shown_.app->messageShowing()) return nullptr;
     // The focused control first, else the first open field in the form.
     if (auto* e = dynamic_cast<Edit*>(form->focused()); e && e->showing() && e->enabledInTree())
         return e;
     return firstOpenField(*form);
 }
 
-void Page::reportField() {
+void CanvasPage::reportField() {
     Edit* field = openField();
-    Form* form = app_.mainForm();
+    Form* form = shown_.app->mainForm();
     const Rect at = field ? field->screenRect() : Rect{};
     const bool focused = field && form && form->focused() == field;
     const std::string_view text = field ? std::string_view(field->text()) : std::string_view();
@@ -416,15 +437,15 @@ void Page::reportField() {
                       field ? at.w * sx : 0, at.h * sy, fieldText_.c_str(), focused ? 1 : 0);
 }
 
-void Page::updateCursor(int x, int y) {
-    const Cursor c = app_.cursorAt(x, y);
-    if (c == shown_) return;
-    shown_ = c;
+void CanvasPage::updateCursor(int x, int y) {
+    const Cursor c = shown_.events->cursorAt(x, y);
+    if (c == cursor_) return;
+    cursor_ = c;
     vindle_page_cursor(int(c));
 }
 
-void Page::present() {
-    const std::vector<Rect>& painted = app_.renderChanges(canvas_);
+void CanvasPage::present() {
+    const std::vector<Rect>& painted = shown_.events->renderChanges(canvas_);
     for (const Rect& r : painted) {
         const Rect in = r.intersect(Rect{0, 0, designW_, designH_});
         if (in.empty()) continue;
@@ -441,39 +462,74 @@ void Page::present() {
     }
 }
 
-void Page::settle() {
+void CanvasPage::settle() {
     if (ended_) return;
-    if (app_.terminated()) {
-        end();
-        return;
+    if (shown_.events->terminated()) {
+        if (!showingInFront()) {
+            end();
+            return;
+        }
+        back();
     }
-    if (app_.needsRedraw()) present();
+    if (shown_.events->needsRedraw()) present();
     reportField();
     int wait = -1;
-    if (auto next = app_.nextDeadline())
-        wait = int(std::clamp<std::int64_t>(*next - app_.clock().nowMs(), 0, 1 << 30));
+    if (auto next = shown_.events->nextDeadline())
+        wait = int(std::clamp<std::int64_t>(*next - shown_.clock->nowMs(), 0, 1 << 30));
     vindle_page_wake(this, wait);
 }
 
-void Page::end() {
+void CanvasPage::end() {
     // What the form owned, asked before it goes: the page keeps those keys.
-    if (const Form* f = app_.mainForm())
+    if (const Form* f = shown_.app->mainForm())
         for (int vk = 0; vk < 256; ++vk) ownedAtEnd_[static_cast<std::size_t>(vk)] = f->ownsShortcutKey(vk);
     ended_ = true;
-    if (app_.needsRedraw()) present();
-    app_.setHost(nullptr);
+    if (shown_.events->needsRedraw()) present();
+    shown_.app->setHost(nullptr);
     vindle_page_uninstall();
     if (onEnd_) onEnd_();
 }
 
+void CanvasPage::showInFront(Application& app, const PageOptions& options,
+                             std::function<void()> onBack) {
+    if (ended_ || showingInFront()) return;
+    // The page's own form keeps its frames to itself until it comes back.
+    own_.app->setHost(nullptr);
+    shown_ = {&app, options.events ? options.events : &app,
+              options.clock ? options.clock : &app.clock()};
+    onBack_ = std::move(onBack);
+    fieldShown_ = Rect{};
+    // The canvas is up already, at the design size.
+    shown_.events->start([this] { return Size{designW_, designH_}; });
+    shown_.app->setHost(this);
+    showWhole();
+    settle();
+}
+
+void CanvasPage::back() {
+    shown_.app->setHost(nullptr);
+    shown_ = own_;
+    shown_.app->setHost(this);
+    fieldShown_ = Rect{};
+    showWhole();
+    // Last: it may let go of what stood in front, which nothing here holds now.
+    if (std::function<void()> onBack = std::move(onBack_)) onBack();
+}
+
+void CanvasPage::showWhole() {
+    if (Form* f = shown_.app->mainForm()) f->markDirty();
+    cursor_ = Cursor::Inherit;
+}
+
 } // namespace
 
-void showPage(Application& app, Form& form, const char* canvasId, std::function<void()> onGesture,
-              std::function<void()> onEnd, ScreenFit fit) {
+Page& showPage(Application& app, Form& form, const char* canvasId, std::function<void()> onGesture,
+               std::function<void()> onEnd, const PageOptions& options) {
     // The page lives as long as the program: the browser holds on to it
     // through its listeners.
-    auto* page = new Page(app, form, std::move(onGesture), std::move(onEnd), fit);
+    auto* page = new CanvasPage(app, form, std::move(onGesture), std::move(onEnd), options);
     page->open(canvasId);
+    return *page;
 }
 
 } // namespace tk::web

@@ -278,6 +278,27 @@ open.onsuccess = () => {
 """
 
 
+# Every file of the browser's storage, by its path, with its bytes.
+READ_FILES = """
+const done = arguments[arguments.length - 1];
+const open = indexedDB.open('/vindle4');
+open.onerror = () => done(null);
+open.onsuccess = () => {
+  const db = open.result;
+  const store = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA');
+  const files = {};
+  const walk = store.openCursor();
+  walk.onsuccess = () => {
+    const c = walk.result;
+    if (!c) { db.close(); done(files); return; }
+    files[c.key] = c.value.contents ? Array.from(c.value.contents) : null;
+    c.continue();
+  };
+  walk.onerror = () => { db.close(); done(null); };
+};
+"""
+
+
 def list_line(score, name):
     """A list line the way the game makes it."""
     fill = ("p" if score >= 10000 else " p" if score >= 1000 else "  p" if score >= 100
@@ -342,5 +363,5 @@ def list_difference(browser, data):
     return int((page[y:y + h, x:x + w] != expected[y:y + h, x:x + w]).any(axis=2).sum())
 
 
-__all__ = ["Browser", "Keys", "fail", "READ_TABLE", "WRITE_TABLE", "RENDER", "list_line",
+__all__ = ["Browser", "Keys", "fail", "READ_TABLE", "WRITE_TABLE", "READ_FILES", "RENDER", "list_line",
            "table_bytes", "field", "play_to_the_end", "check_list", "list_difference"]

@@ -7,7 +7,7 @@ files. The title screen then shows the default table.
 """
 import time
 
-from page import Browser, Keys, check_list, fail, table_bytes
+from page import READ_FILES, Browser, Keys, check_list, fail, table_bytes
 
 DEFAULT = [(s, "") for s in range(11, 1, -1)]
 
@@ -22,25 +22,6 @@ open.onsuccess = () => {
   tx.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 0o100644}, '/vindle4/Vindle4.qwe');
   tx.oncomplete = () => { db.close(); done(true); };
   tx.onerror = () => { db.close(); done(false); };
-};
-"""
-
-READ_FILES = """
-const done = arguments[arguments.length - 1];
-const open = indexedDB.open('/vindle4');
-open.onerror = () => done(null);
-open.onsuccess = () => {
-  const db = open.result;
-  const store = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA');
-  const files = {};
-  const walk = store.openCursor();
-  walk.onsuccess = () => {
-    const c = walk.result;
-    if (!c) { db.close(); done(files); return; }
-    files[c.key] = c.value.contents ? Array.from(c.value.contents) : null;
-    c.continue();
-  };
-  walk.onerror = () => { db.close(); done(null); };
 };
 """
 
