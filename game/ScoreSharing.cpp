@@ -6,10 +6,10 @@ namespace {
 
 // Whose all-time table it is, as the start strip names the modes.
 std::string tableOf(const std::string& mode) {
-    if (mode == "red") return "the red worm's all-time table";
-    if (mode == "blue") return "the blue worm's all-time table";
-    if (mode == "fruit") return "the fruit worm's all-time table";
-    if (mode == "two") return "the two players' all-time table";
+    if (mode == "red") return "Red Vindle's all-time table";
+    if (mode == "blue") return "Blue Vindle's all-time table";
+    if (mode == "fruit") return "Fruit Vindle's all-time table";
+    if (mode == "two") return "the Two Players' all-time table";
     return "the all-time table";
 }
 

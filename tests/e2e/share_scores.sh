@@ -59,7 +59,7 @@ start_game "$DIR" --share-scores="http://127.0.0.1:$PORT"
 
 play_to_name_entry || fail "$PLAY_FAILURE"
 enter "Shari"
-wait_log "Shared: rank 1 of the red worm's all-time table." 10 ||
+wait_log "Shared: rank 1 of Red Vindle's all-time table." 10 ||
     fail "the game said no rank: $(grep -F "Shar" "$E2E_TMP/game.log")"
 wait_message yes 5 || fail "no message box with the rank"
 rank=$(rank_of Shari)

@@ -101,10 +101,17 @@ TEST(Sharing, TheKeptReplayIsSentAndTheAnswerShows) {
         std::string shown;
     };
     const Case cases[] = {
-        {"a new game", {"", 3, "red", false}, "Shared: rank 3 of the red worm's all-time table."},
+        {"a new game", {"", 3, "red", false}, "Shared: rank 3 of Red Vindle's all-time table."},
         {"one the service had",
          {"", 1, "red", true},
-         "Shared before: rank 1 of the red worm's all-time table."},
+         "Shared before: rank 1 of Red Vindle's all-time table."},
+        // Each mode's table as the start strip names it.
+        {"blue", {"", 12, "blue", false}, "Shared: rank 12 of Blue Vindle's all-time table."},
+        {"fruit", {"", 2, "fruit", false}, "Shared: rank 2 of Fruit Vindle's all-time table."},
+        {"two", {"", 7, "two", false}, "Shared: rank 7 of the Two Players' all-time table."},
+        {"a mode this game does not know",
+         {"", 5, "green", false},
+         "Shared: rank 5 of the all-time table."},
         {"refused",
          {"the service says: does not play out as recorded", 0, "", false},
          "Sharing failed: the service says: does not play out as recorded. The score is saved "
@@ -205,7 +212,7 @@ TEST(Sharing, OnlyASavedNameWithItsReplayKeptIsSent) {
     ASSERT_EQ(sharer.sent.size(), 1u);
     EXPECT_EQ(replay::readReplayFile(r.replays / "rank-01.vrp").replay.name, "Cy");
     EXPECT_EQ(r.messages(),
-              std::vector<std::string>{"Shared: rank 2 of the red worm's all-time table."});
+              std::vector<std::string>{"Shared: rank 2 of Red Vindle's all-time table."});
 
     // A replay that cannot be kept is not shared: the box says why it was
     // not kept, and nothing of sharing.
