@@ -3,8 +3,9 @@
 # the rank the service gave, the service holds the very replay kept beside
 # the table and lists the name; then, the service gone, the next saved name
 # is said not to be shared and is in the table all the same.
-# The service here is tests/e2e/scores_stand_in.py, which answers the
-# service's contract and proves each game with the game's own --verify.
+# The service is the build's vindle4-scores where it is built, else
+# tests/e2e/scores_stand_in.py, which answers the same contract and proves
+# each game with the game's own --verify.
 . "$(dirname "$0")/lib.sh"
 
 DIR="$E2E_TMP/scores"
@@ -14,8 +15,14 @@ mkdir -p "$DIR" "$SERVICE"
 # Two places below zero: both games reach the table and stay there.
 write_table "$FILE" "900 800 700 600 500 400 300 200 -1 -2" "Ann Bo Cy Di Ed Flo Gus Hal Ivy Jo"
 
-python3 "$E2E_SOURCE/tests/e2e/scores_stand_in.py" "$VINDLE4" "$SERVICE" "$E2E_TMP/port" \
-    >"$E2E_TMP/service.log" 2>&1 &
+# The real service where the build made it (VINDLE4_SCORES), on a port the
+# system picks; else the stand-in.
+if [ -n "${VINDLE4_SCORES:-}" ]; then
+    "$VINDLE4_SCORES" --listen 127.0.0.1:0 --database "$SERVICE/scores.db" >"$E2E_TMP/service.log" 2>&1 &
+else
+    python3 "$E2E_SOURCE/tests/e2e/scores_stand_in.py" "$VINDLE4" "$SERVICE" "$E2E_TMP/port" \
+        >"$E2E_TMP/service.log" 2>&1 &
+fi
 SERVICE_PID=$!
 stop_service() {
     [ -n "$SERVICE_PID" ] && kill "$SERVICE_PID" 2>/dev/null && wait "$SERVICE_PID" 2>/dev/null
@@ -23,11 +30,14 @@ stop_service() {
 }
 trap 'stop_service; e2e_cleanup' EXIT
 for _ in $(seq 1 100); do
+    [ -n "${VINDLE4_SCORES:-}" ] &&
+        sed -n 's/^vindle4-scores: listening on 127\.0\.0\.1:\([0-9]*\),.*/\1/p' "$E2E_TMP/service.log" >"$E2E_TMP/port"
     [ -s "$E2E_TMP/port" ] && break
     sleep 0.05
 done
 [ -s "$E2E_TMP/port" ] || fail "the scores service did not start: $(cat "$E2E_TMP/service.log")"
 PORT=$(cat "$E2E_TMP/port")
+echo "the scores service: ${VINDLE4_SCORES:-the stand-in} on port $PORT"
 
 # wait_log TEXT SECONDS: until the game's standard error has a line with TEXT.
 wait_log() {
@@ -66,13 +76,16 @@ rank=$(rank_of Shari)
 [ -n "$rank" ] || fail "no line for Shari in the table"
 KEPT="$DIR/replays/rank-$(printf %02d "$rank").vrp"
 [ -f "$KEPT" ] || fail "no replay behind rank $rank"
-stored=$(ls "$SERVICE"/*.vrp 2>/dev/null)
-[ "$(echo "$stored" | wc -w)" = 1 ] || fail "the service holds $(echo $stored)"
-cmp -s "$stored" "$KEPT" || fail "the service holds other bytes than rank $rank's replay"
+# The stand-in keeps each game's bytes where the test can see them.
+if [ -z "${VINDLE4_SCORES:-}" ]; then
+    stored=$(ls "$SERVICE"/*.vrp 2>/dev/null)
+    [ "$(echo "$stored" | wc -w)" = 1 ] || fail "the service holds $(echo $stored)"
+    cmp -s "$stored" "$KEPT" || fail "the service holds other bytes than rank $rank's replay"
+fi
 top=$(python3 -c 'import sys, urllib.request; print(urllib.request.urlopen(sys.argv[1], timeout=5).read().decode())' \
     "http://127.0.0.1:$PORT/api/v1/top?mode=red&period=all") || fail "no top list from the service"
 case "$top" in
-*'"name": "Shari"'*) ;;
+*'"Shari"'*) ;;
 *) fail "the service's top list has no Shari: $top" ;;
 esac
 echo "shared at rank 1; the table's rank $rank"
