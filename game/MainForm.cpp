@@ -405,10 +405,33 @@ void TMainForm::keepEntered() {
     if (ScoreDir.empty() || !KeepReplays) return;
     // The table is saved by now: a replay that cannot be kept is said, and
     // the table stays saved.
+    const std::string bytes = replay::encode(r);
     try {
-        replay::ReplayFolder(ScoreDir).keepRanked(replay::encode(r), HighScores,
-                                                  {r.score, r.name});
+        replay::ReplayFolder(ScoreDir).keepRanked(bytes, HighScores, {r.score, r.name});
     } catch (const std::exception& e) {
         app().showMessage(std::string("The replay of this game was not kept: ") + e.what());
+        return;
     }
+    // Only a game whose replay is kept is shared: what the service holds,
+    // the player holds too.
+    shareEntered(bytes);
+}
+
+void TMainForm::shareEntered(const std::string& bytes) {
+    if (!Sharing) return;
+    // One thread: the game waits for the answer here, as long as the
+    // sharer's timeouts let it (a few seconds at most), with the box saying
+    // why it stands still. A socket driven from the timers would keep the
+    // worm's screen alive meanwhile, but the name entry is over and nothing
+    // moves on it that the wait could spoil.
+    app().showMessage(game::kSharingMessage);
+    app().presentNow();
+    game::SharedScore answer;
+    try {
+        answer = Sharing->share(bytes);
+    } catch (const std::exception& e) {
+        answer.whyNot = e.what();
+    }
+    if (answer.whyNot.empty() && answer.rank < 1) answer.whyNot = "the service gave no rank";
+    app().replaceMessage(game::kSharingMessage, game::sharedMessage(answer));
 }

@@ -18,6 +18,7 @@
 #include "game/replay/Events.h"
 #include "game/replay/Recorder.h"
 #include "game/replay/Replay.h"
+#include "game/ScoreSharing.h"
 #include "engine/toolkit/InputTap.h"
 
 #include <cstdint>
@@ -152,6 +153,9 @@ class TMainForm : public tk::Form,
     std::function<void(const replay::Replay&)> onGameRecorded;
     // Whether the replays go into the replays/ folder beside the table.
     bool KeepReplays = true;
+    // Who shares a saved score, with the kept replay of its game; nobody
+    // unless the player asked for it. Owned by whoever installs it.
+    game::ScoreSharing* Sharing = nullptr;
     // The rules' context, for what plays a replay back.
     game::Context& context() { return game_; }
 
@@ -175,6 +179,7 @@ class TMainForm : public tk::Form,
     void gameRecorded(replay::Replay r);
     void keepLast(const replay::Replay& r);
     void keepEntered();
+    void shareEntered(const std::string& bytes);
     Tap tap_{*this};
     // The turn the name entry's save asks for: the game's recording ends
     // there, and its replay is kept once the table is saved.

@@ -1,4 +1,7 @@
 #include "apps/desktop/CommandLine.h"
+#ifndef _WIN32
+#include "apps/desktop/ShareAddress.h"
+#endif
 
 #include <filesystem>
 #include <system_error>
@@ -133,10 +136,34 @@ CommandLine parse(const std::vector<std::string_view>& args) {
                 return misuse("options '--verify' and '--replay' do not go together");
             c.action = Action::Watch;
             c.watchFile = std::string(file);
+        } else if (name == "--share-scores") {
+#ifdef _WIN32
+            return misuse("option '--share-scores' is in the Linux version only");
+#else
+            std::string_view url;
+            if (hasValue) {
+                url = value;
+            } else if (i + 1 < args.size()) {
+                url = args[++i];
+            } else {
+                return misuse("option '--share-scores' needs a URL, http://HOST[:PORT]");
+            }
+            if (url.empty()) return misuse("option '--share-scores' needs a URL, http://HOST[:PORT]");
+            if (c.shareScores) return misuse("option '--share-scores' takes one URL");
+            const sharing::ShareAddress address = sharing::parseShareAddress(url);
+            if (!address.error.empty())
+                return misuse("option '--share-scores': '" + shown(url) + "' " + address.error);
+            c.shareScores = std::string(url);
+#endif
         } else {
             return misuse("unrecognized option '" + shown(a) + "'");
         }
     }
+    // A replay played back is no game of the player's to share.
+    if (c.shareScores && c.action == Action::Verify)
+        return misuse("options '--share-scores' and '--verify' do not go together");
+    if (c.shareScores && c.action == Action::Watch)
+        return misuse("options '--share-scores' and '--replay' do not go together");
     return c;
 }
 
@@ -167,6 +194,12 @@ std::string usage() {
            "  --replay=FILE     watch the replay FILE in the window as it was played: P\n"
            "                    pauses, the arrows speed it up and slow it down (1x to 8x),\n"
            "                    Escape ends it (also --replay FILE)\n"
+#ifndef _WIN32
+           "  --share-scores=URL  after a name is saved, send that game's replay to the\n"
+           "                    scores service at URL, http://HOST[:PORT] or\n"
+           "                    https://HOST[:PORT], and show its rank there; the game\n"
+           "                    waits a few seconds at most (also --share-scores URL)\n"
+#endif
            "  --help            show this help and exit\n"
            "  --version         show the version and exit\n"
            "\n"
@@ -177,6 +210,9 @@ std::string usage() {
            "with --replay the same, once the window closes.\n"
            "\n"
 #ifdef _WIN32
+           "Sharing scores with a scores service (--share-scores) is in the Linux\n"
+           "version only.\n"
+           "\n"
            "The keys are listed in the help panel (F5).\n";
 #else
            "The keys are listed in the help panel (F5) and in vindle4(6).\n";

@@ -34,6 +34,9 @@ struct CommandLine {
     std::optional<std::string> dataDir; // the high-score table's folder, when one is named
     std::string verifyFile;             // with Verify: the replay to play
     std::string watchFile;              // with Watch: the replay to show
+    // The scores service a saved score is shared with, as given (checked to
+    // be http://HOST[:PORT] or https://HOST[:PORT]); none: nothing is sent.
+    std::optional<std::string> shareScores;
     std::string error;                  // with Misuse: one line, without the program's name
 };
 

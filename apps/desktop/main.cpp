@@ -1,5 +1,7 @@
 // The entry: the options, the application, the one window, the message loop.
 #include "apps/desktop/CommandLine.h"
+#include "apps/desktop/ScoreClient.h"
+#include "apps/desktop/ShareAddress.h"
 #include "game/MainForm.h"
 #include "game/ReplayWatch.h"
 #include "game/VerifyReplay.h"
@@ -19,6 +21,7 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -144,7 +147,13 @@ int main(int argc, char** argv) {
                 noDataFolder = fallbackFolderMessage(data.error);
             }
         }
+        // Asked for, a saved score goes to the scores service (the address
+        // was checked with the options); never while a replay is watched.
+        std::optional<sharing::ScoreClient> sharer;
+        if (cmd.shareScores && !watching)
+            sharer.emplace(sharing::parseShareAddress(*cmd.shareScores));
         TMainForm form(app, out, scoreDir);
+        if (sharer) form.Sharing = &*sharer;
         app.setMainForm(&form);
         // The message box says it on standard error too.
         if (!noDataFolder.empty()) app.showMessage(noDataFolder);

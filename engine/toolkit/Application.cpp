@@ -246,14 +246,23 @@ void Application::advance(std::int64_t ms) {
 
 // ---- message box ---------------------------------------------------------
 
-void Application::showMessage(std::string text) {
+void Application::tellMessage(const std::string& text) const {
     // The platform's own channel hears it too: standard error on the desktop.
     const std::string_view said(text.c_str()); // up to a stray NUL, as printed
     if (programName.empty())
         platform::tellUser(said);
     else
         platform::tellUser(programName + ": " + std::string(said));
+}
+
+void Application::showMessage(std::string text) {
+    tellMessage(text);
     messageBox_.add(std::move(text));
+}
+
+void Application::replaceMessage(const std::string& was, std::string now) {
+    tellMessage(now);
+    if (!messageBox_.replace(was, now)) messageBox_.add(std::move(now));
 }
 
 // ---- painting ------------------------------------------------------------

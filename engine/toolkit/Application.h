@@ -87,6 +87,10 @@ class Application final : public WindowEvents {
     // The modal message box: drawn over the form; keys and clicks go to it
     // until it is dismissed, while timers go on.
     void showMessage(std::string text);
+    // The newest message that reads was, still waiting or shown, becomes now
+    // (said on the platform's channel as a new one is); where none is left,
+    // now is shown as a new one.
+    void replaceMessage(const std::string& was, std::string now);
     bool messageShowing() const { return messageBox_.visible(); }
     const std::string& currentMessage() const { return messageBox_.current(); }
     void dismissMessage() { messageBox_.dismiss(); }
@@ -115,6 +119,7 @@ class Application final : public WindowEvents {
     void setInputTap(InputTap* tap) { tap_ = tap; }
 
   private:
+    void tellMessage(const std::string& text) const;
     void paintRegion(Canvas& canvas, const Rect& region);
     std::vector<Rect> painted_;
 

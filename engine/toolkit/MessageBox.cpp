@@ -88,6 +88,18 @@ void MessageBox::add(std::string text) {
     linesFor_ = -1;
 }
 
+bool MessageBox::replace(const std::string& was, std::string now) {
+    for (auto m = messages_.rbegin(); m != messages_.rend(); ++m) {
+        if (*m != was) continue;
+        log_.push_back(now);
+        *m = std::move(now);
+        changed_ = true;
+        linesFor_ = -1;
+        return true;
+    }
+    return false;
+}
+
 void MessageBox::dismiss() {
     if (!messages_.empty()) messages_.pop_front();
     setVisible(!messages_.empty());

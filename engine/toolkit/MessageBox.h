@@ -23,6 +23,10 @@ class MessageBox : public Control {
     const std::string& current() const { return messages_.front(); }
     // Closes the message shown; the next one, if any, takes its place.
     void dismiss();
+    // A message that tells of work under way becomes the work's outcome in
+    // its place in the line: the newest one that reads was. False where none
+    // does (it was closed), and nothing changes.
+    bool replace(const std::string& was, std::string now);
     // Every message added since start.
     const std::vector<std::string>& log() const { return log_; }
 

@@ -97,6 +97,51 @@ TEST(CommandLine, EachArgumentListGivesItsActionOptionsOrError) {
     }
 }
 
+TEST(CommandLine, AScoresServiceIsAnHttpUrlCheckedBeforeTheGameStarts) {
+    struct Share {
+        std::vector<std::string_view> args;
+        std::optional<std::string> url; // what is kept, where it is taken
+        std::string error;
+    };
+    const std::string bad = "option '--share-scores': ";
+    const Share cases[] = {
+        {{}, std::nullopt, ""},
+        {{"--share-scores=http://127.0.0.1:8080"}, "http://127.0.0.1:8080", ""},
+        {{"--share-scores", "http://scores.example:80/"}, "http://scores.example:80/", ""},
+        {{"--share-scores=HTTPS://[::1]:8443", "--window"}, "HTTPS://[::1]:8443", ""},
+        {{"--share-scores"}, std::nullopt, "option '--share-scores' needs a URL, http://HOST[:PORT]"},
+        {{"--share-scores="}, std::nullopt,
+         "option '--share-scores' needs a URL, http://HOST[:PORT]"},
+        {{"--share-scores=http://a", "--share-scores=http://b"}, std::nullopt,
+         "option '--share-scores' takes one URL"},
+        {{"--share-scores=ftp://a"}, std::nullopt,
+         bad + "'ftp://a' is not http://HOST[:PORT] or https://HOST[:PORT]"},
+        {{"--share-scores=localhost:8080"}, std::nullopt,
+         bad + "'localhost:8080' is not http://HOST[:PORT] or https://HOST[:PORT]"},
+        {{"--share-scores=http://a:0"}, std::nullopt,
+         bad + "'http://a:0' has a port out of 1 to 65535"},
+        {{"--share-scores=http://a/api"}, std::nullopt,
+         bad + "'http://a/api' has a path, a query or a fragment; give only http://HOST[:PORT]"},
+        // What a terminal would act on is shown, not sent to it.
+        {{"--share-scores=http://\x1b[2J"}, std::nullopt,
+         bad + "'http://\\x1b[2J' has no host name or address this game can use"},
+        // A replay played back is no game to share.
+        {{"--share-scores=http://a", "--verify=last.vrp"}, std::nullopt,
+         "options '--share-scores' and '--verify' do not go together"},
+        {{"--replay=last.vrp", "--share-scores=http://a"}, std::nullopt,
+         "options '--share-scores' and '--replay' do not go together"},
+    };
+    for (const Share& c : cases) {
+        std::string shown = "vindle4";
+        for (std::string_view a : c.args) (shown += ' ') += a;
+        SCOPED_TRACE(shown);
+        const cli::CommandLine got = cli::parse(c.args);
+        EXPECT_EQ(got.error, c.error);
+        EXPECT_EQ(got.action, c.error.empty() ? Action::Run : Action::Misuse);
+        EXPECT_EQ(got.shareScores, c.url);
+    }
+}
+
 TEST(CommandLine, TheScaleIsSharpUnlessAnOptionNamesWholeNumbersOrNone) {
     struct ScaleCase {
         std::vector<std::string_view> args;
@@ -152,8 +197,8 @@ TEST(CommandLine, UsageNamesEveryOptionAndVersionNamesTheRelease) {
     const std::string u = cli::usage();
     EXPECT_EQ(u.rfind("Usage: vindle4 [OPTION]...\n", 0), 0u) << u;
     for (const char* option :
-         {"--window", "--integer-scale", "--no-scale", "--data-dir=DIR", "--verify=FILE", "--help",
-          "--version"})
+         {"--window", "--integer-scale", "--no-scale", "--data-dir=DIR", "--verify=FILE",
+          "--share-scores=URL", "--help", "--version"})
         EXPECT_NE(u.find(std::string("  ") + option + " "), std::string::npos) << option;
     EXPECT_EQ(u.back(), '\n');
     EXPECT_EQ(cli::version(), "vindle4 (Vindle 4) " VINDLE_VERSION "\n");

@@ -207,4 +207,39 @@ TEST(MessageBox, MessagesWaitTheirTurnAndTheFormIsDrawnAgainWhenTheLastGoes) {
     EXPECT_EQ(r.app.messageLog(), (std::vector<std::string>{"First", "Second\nin two lines"}));
 }
 
+TEST(MessageBox, AMessageOfWorkUnderWayBecomesItsOutcomeInItsPlace) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> before; // shown first, in order
+        std::vector<std::string> after;  // what the box then shows, in order
+    };
+    const Case cases[] = {
+        {"the one shown", {"Working..."}, {"Done, and said at length this time"}},
+        {"one waiting behind another",
+         {"Other", "Working..."},
+         {"Other", "Done, and said at length this time"}},
+        {"the newest of two alike",
+         {"Working...", "Working..."},
+         {"Working...", "Done, and said at length this time"}},
+        {"none left: a new one", {"Other"}, {"Other", "Done, and said at length this time"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig r(400, 300);
+        for (const std::string& m : c.before) r.app.showMessage(m);
+        r.app.renderChanges(r.canvas);
+        ASSERT_FALSE(r.app.needsRedraw());
+        r.app.replaceMessage("Working...", "Done, and said at length this time");
+        // The box is drawn again with the new text.
+        EXPECT_TRUE(r.app.needsRedraw());
+        std::vector<std::string> shown;
+        while (r.app.messageShowing()) {
+            shown.push_back(r.app.currentMessage());
+            r.app.dismissMessage();
+        }
+        EXPECT_EQ(shown, c.after);
+        EXPECT_EQ(r.app.messageLog().back(), "Done, and said at length this time");
+    }
+}
+
 } // namespace

@@ -23,7 +23,7 @@ install_missing_packages() {
 }
 
 # What the game needs to build and run.
-BUILD_PACKAGES="cmake g++ make pkg-config python3 libsdl2-dev libstb-dev"
+BUILD_PACKAGES="cmake g++ make pkg-config python3 libsdl2-dev libstb-dev libcpp-httplib-dev"
 # What the browser version needs to build.
 WEB_PACKAGES="emscripten sox libsox-fmt-base"
 # What the Windows program needs to cross-build, pack and test under Wine.
