@@ -4,6 +4,7 @@
 #endif
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #ifndef VINDLE_VERSION
@@ -75,6 +76,17 @@ CommandLine parse(const std::vector<std::string_view>& args) {
         const std::string_view name = a.substr(0, eq);
         const bool hasValue = eq != std::string_view::npos;
         const std::string_view value = hasValue ? a.substr(eq + 1) : std::string_view();
+        // An option's value, after '=' or as the next argument; none or an
+        // empty one is said with what it needs.
+        std::string_view given;
+        const auto needs = [&](const std::string& what) -> std::optional<CommandLine> {
+            if (hasValue)
+                given = value;
+            else if (i + 1 < args.size())
+                given = args[++i];
+            if (given.empty()) return misuse("option '" + std::string(name) + "' needs " + what);
+            return std::nullopt;
+        };
         if (name == "--help" || name == "--version" || name == "--window" || name == "--desktop") {
             if (hasValue) return misuse("option '" + shown(name) + "' takes no argument");
             if (name == "--help") {
@@ -96,59 +108,28 @@ CommandLine parse(const std::vector<std::string_view>& args) {
                 return misuse("options '--integer-scale' and '--no-scale' exclude each other");
             c.scale = s;
         } else if (name == "--data-dir") {
-            std::string_view dir;
-            if (hasValue) {
-                dir = value;
-            } else if (i + 1 < args.size()) {
-                dir = args[++i];
-            } else {
-                return misuse("option '--data-dir' needs a folder");
-            }
-            if (dir.empty()) return misuse("option '--data-dir' needs a folder");
-            c.dataDir = std::string(dir);
+            if (auto bad = needs("a folder")) return *bad;
+            c.dataDir = std::string(given);
         } else if (name == "--verify") {
-            std::string_view file;
-            if (hasValue) {
-                file = value;
-            } else if (i + 1 < args.size()) {
-                file = args[++i];
-            } else {
-                return misuse("option '--verify' needs a replay file");
-            }
-            if (file.empty()) return misuse("option '--verify' needs a replay file");
+            if (auto bad = needs("a replay file")) return *bad;
             if (c.action == Action::Verify) return misuse("option '--verify' takes one replay");
             if (c.action == Action::Watch)
                 return misuse("options '--verify' and '--replay' do not go together");
             c.action = Action::Verify;
-            c.verifyFile = std::string(file);
+            c.verifyFile = std::string(given);
         } else if (name == "--replay") {
-            std::string_view file;
-            if (hasValue) {
-                file = value;
-            } else if (i + 1 < args.size()) {
-                file = args[++i];
-            } else {
-                return misuse("option '--replay' needs a replay file");
-            }
-            if (file.empty()) return misuse("option '--replay' needs a replay file");
+            if (auto bad = needs("a replay file")) return *bad;
             if (c.action == Action::Watch) return misuse("option '--replay' takes one replay");
             if (c.action == Action::Verify)
                 return misuse("options '--verify' and '--replay' do not go together");
             c.action = Action::Watch;
-            c.watchFile = std::string(file);
+            c.watchFile = std::string(given);
         } else if (name == "--share-scores") {
 #ifdef _WIN32
             return misuse("option '--share-scores' is in the Linux version only");
 #else
-            std::string_view url;
-            if (hasValue) {
-                url = value;
-            } else if (i + 1 < args.size()) {
-                url = args[++i];
-            } else {
-                return misuse("option '--share-scores' needs a URL, http://HOST[:PORT]");
-            }
-            if (url.empty()) return misuse("option '--share-scores' needs a URL, http://HOST[:PORT]");
+            if (auto bad = needs("a URL, http://HOST[:PORT]")) return *bad;
+            const std::string_view url = given;
             if (c.shareScores) return misuse("option '--share-scores' takes one URL");
             const sharing::ShareAddress address = sharing::parseShareAddress(url);
             if (!address.error.empty())
