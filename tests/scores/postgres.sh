@@ -21,8 +21,9 @@ fi
 # The server's own folder, where nobody can write; outside the build,
 # whose folders nobody may not reach.
 dir=$(mktemp -d /tmp/vindle-scores-pg.XXXXXX)
-chmod 755 "$dir"
+# Its socket takes anyone who reaches it (trust): only this user and root can.
 [ "$(id -u)" = 0 ] && chown nobody "$dir"
+chmod 700 "$dir"
 stop() {
     as_user "$bin/pg_ctl" -D "$dir/data" -m immediate stop >/dev/null 2>&1
     rm -rf "$dir"
