@@ -50,20 +50,44 @@ std::string played(const ReplayPlayer& p, const TMainForm& form) {
            ", digest " + hex(p.digest()) + "\n";
 }
 
+void notePlayed(PlayedGame& p, const ReplayPlayer& player, const TMainForm& form) {
+    // One game a recording: the mode seen last in play is the game's.
+    if (form.W.GameMode >= world::gmRedWorm && form.W.GameMode <= world::gmTwoPlayer)
+        p.mode = form.W.GameMode;
+    p.score = form.W.Score;
+    p.level = form.W.Level;
+    p.gameMs = player.gameTime();
+}
+
 } // namespace
 
-Verdict verify(const Replay& r) {
+Verdict verify(const Replay& r, std::int64_t budgetMs) {
     Verdict v;
     try {
         Headless h;
         ReplayPlayer player(r, h.app, h.form, h.clock);
+        h.form.onGameRecorded = [&v, inner = h.form.onGameRecorded](const Replay& ended) {
+            inner(ended);
+            v.played.ended = true;
+            v.played.end = ended.end;
+            v.played.name = ended.end == End::NameEntered ? ended.name : std::string();
+        };
         std::string why;
         if (!player.setStart(why)) {
             v.error = "corrupt: " + why;
             return v;
         }
+        const std::int64_t startMs = h.clock.nowMs();
         for (;;) {
+            if (budgetMs != kNoBudget && player.nextTime() - startMs > budgetMs) {
+                notePlayed(v.played, player, h.form);
+                v.status = 3;
+                v.error = "the game goes on past " + gameTimeText(budgetMs) +
+                          " of game time, after event " + std::to_string(player.played());
+                return v;
+            }
             const ReplayPlayer::Step s = player.step(why);
+            notePlayed(v.played, player, h.form);
             if (s == ReplayPlayer::Step::Played) continue;
             if (s == ReplayPlayer::Step::Bad) {
                 v.error = why;

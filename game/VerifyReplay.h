@@ -4,23 +4,48 @@
 // program's entry calls it and prints what it says.
 #include "game/replay/Replay.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 namespace replay {
 
+// The game as it was played here, not as its file claims it: what a score
+// kept elsewhere may believe once the worlds agree.
+struct PlayedGame {
+    // The mode it was played in (world::GameModes), 0 before any game ran.
+    std::int32_t mode = 0;
+    std::int32_t score = 0;
+    std::int32_t level = 0;
+    // How the game here ended, and the name entered at its end (the game's
+    // text, UTF-8), empty where it ended without one.
+    End end = End::Cut;
+    bool ended = false;
+    std::string name;
+    // Game time from the start to the last event played.
+    std::int64_t gameMs = 0;
+};
+
+// No budget: every event is played, however long the game.
+inline constexpr std::int64_t kNoBudget = std::numeric_limits<std::int64_t>::max();
+
 struct Verdict {
     // 0: the worlds agree; 1: they differ (error names the first event after
-    // which they do); 2: no replay this program plays (error says why).
+    // which they do); 2: no replay this program plays (error says why); 3:
+    // the game goes on past the budget of game time (error says where).
     int status = 2;
     // For standard output: the played world's score, level and digest, and
     // what was played; empty for a bad file.
     std::string report;
     // For standard error: one line, or nothing.
     std::string error;
+    // What was played, as far as it went.
+    PlayedGame played;
 };
 
-Verdict verify(const Replay& r);
+// budgetMs: the game time played at most; an event after it is not played.
+Verdict verify(const Replay& r, std::int64_t budgetMs = kNoBudget);
 // The file read (bounded) and decoded, then played; its name heads the error.
 Verdict verifyFile(const std::filesystem::path& file);
 

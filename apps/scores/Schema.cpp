@@ -1,0 +1,27 @@
+#include "apps/scores/Schema.h"
+
+namespace scores::schema {
+
+std::vector<std::string> migrations(Dialect d) {
+    const std::string bytes = d == Dialect::Sqlite ? "BLOB" : "BYTEA";
+    return {
+        // 1: the games. The digest of the replay's bytes is unique, so the
+        // same game sent twice, to any process, is stored once.
+        "CREATE TABLE games ("
+        " id TEXT PRIMARY KEY,"
+        " digest TEXT NOT NULL UNIQUE,"
+        " mode INTEGER NOT NULL,"
+        " score INTEGER NOT NULL,"
+        " level INTEGER NOT NULL,"
+        " name TEXT NOT NULL,"
+        " game_ms BIGINT NOT NULL,"
+        " at BIGINT NOT NULL,"
+        " replay " + bytes + " NOT NULL)",
+        // 2: the top of a mode, and a game's rank in it.
+        "CREATE INDEX games_by_rank ON games (mode, score DESC, at, id)",
+        // 3: a mode's games of the last day or week.
+        "CREATE INDEX games_by_time ON games (mode, at)",
+    };
+}
+
+} // namespace scores::schema

@@ -1,0 +1,58 @@
+// vindle4-scores: the shared table of Vindle 4 over HTTP. It believes no
+// score until it has played the game through the game's own rules.
+#include "apps/scores/OpenStore.h"
+#include "apps/scores/Options.h"
+#include "apps/scores/Server.h"
+#include "apps/scores/Service.h"
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <thread>
+
+#include <pthread.h>
+
+int main(int argc, char** argv) {
+    const scores::Parsed parsed = scores::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.options) {
+        std::fputs(parsed.message.c_str(), parsed.status == 0 ? stdout : stderr);
+        return parsed.status;
+    }
+    const scores::Options& o = *parsed.options;
+    std::signal(SIGPIPE, SIG_IGN);
+    // The stopping signals are waited for on a thread of their own, so the
+    // answering threads never see them.
+    sigset_t stopping;
+    sigemptyset(&stopping);
+    sigaddset(&stopping, SIGINT);
+    sigaddset(&stopping, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
+    try {
+        const int threads = o.threads > 0 ? o.threads : int(std::max(2u, std::thread::hardware_concurrency()));
+        std::unique_ptr<scores::Store> store = scores::openStore(o.database, threads);
+        scores::Service service(*store, o.limits);
+        scores::Server server(service, o);
+        const int port = server.bind();
+        if (port < 0) {
+            std::fprintf(stderr, "vindle4-scores: cannot listen on %s:%d\n", o.host.c_str(), o.port);
+            return 1;
+        }
+        std::printf("vindle4-scores: listening on %s:%d, %s, schema %d\n", o.host.c_str(), port,
+                    scores::namesPostgres(o.database) ? "PostgreSQL" : o.database.c_str(),
+                    store->schemaVersion());
+        std::fflush(stdout);
+        std::thread waiter([&server, stopping] {
+            int sig = 0;
+            sigwait(&stopping, &sig);
+            server.stop();
+        });
+        const bool ran = server.run();
+        // Stopped by other means than a signal: the waiter is sent one.
+        pthread_kill(waiter.native_handle(), SIGTERM);
+        waiter.join();
+        return ran ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vindle4-scores: %s\n", e.what());
+        return 1;
+    }
+}

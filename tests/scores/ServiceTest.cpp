@@ -1,0 +1,214 @@
+// The table's answers with the real verifier: real games stored and ranked,
+// and every kind of bad replay refused before anything is stored.
+#include "tests/scores/NamedGames.h"
+#include "tests/scores/StoreFixture.h"
+
+#include "apps/scores/Service.h"
+#include "game/replay/Bytes.h"
+#include "game/replay/ReplayFile.h"
+#include "game/replay/RulesVersion.h"
+#include "game/state/World.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using nlohmann::json;
+using scores_tests::NamedGame;
+
+constexpr std::int64_t kNow = 1'797'858'000; // 2026-12-21T13:00:00Z
+
+std::string corpusFile(const std::string& name) {
+    std::ifstream in(std::string(VINDLE_CORPUS_DIR) + "/" + name + ".vrp", std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The head's field at offset, as little-endian bytes, and the sum made good.
+std::string withField(std::string bytes, std::size_t offset, std::uint64_t v, int size) {
+    for (int i = 0; i < size; ++i) bytes[offset + std::size_t(i)] = char(v >> (8 * i));
+    const std::uint32_t sum = replay::crc32(std::string_view(bytes).substr(0, bytes.size() - 4));
+    for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + std::size_t(i)] = char(sum >> (8 * i));
+    return bytes;
+}
+
+class Service : public scores_tests::StoreTest {
+  protected:
+    static void SetUpTestSuite() { games_ = new std::vector<NamedGame>(scores_tests::playNamedGames(5)); }
+    static void TearDownTestSuite() {
+        delete games_;
+        games_ = nullptr;
+    }
+    void SetUp() override {
+        StoreTest::SetUp();
+        store = open();
+        service = std::make_unique<scores::Service>(*store);
+    }
+    static const NamedGame& named(std::size_t i) { return (*games_)[i]; }
+    json top(const std::string& mode, const std::string& period = "all") {
+        const scores::Reply r = service->top(mode, period, kNow);
+        EXPECT_EQ(r.status, 200) << r.body;
+        return json::parse(r.body);
+    }
+
+    std::unique_ptr<scores::Store> store;
+    std::unique_ptr<scores::Service> service;
+    static std::vector<NamedGame>* games_;
+};
+std::vector<NamedGame>* Service::games_ = nullptr;
+
+TEST_P(Service, AGameIsStoredOnceAndRankedAsItsScoreSays) {
+    const std::string red = corpusFile("red-past-level-ten-name-entered");
+    const scores::Reply first = service->submit(red, kNow);
+    ASSERT_EQ(first.status, 201) << first.body;
+    const json j = json::parse(first.body);
+    EXPECT_EQ(j["mode"], "red");
+    EXPECT_EQ(j["score"], 24170);
+    EXPECT_EQ(j["level"], 25);
+    EXPECT_EQ(j["name"], "Red Ann");
+    EXPECT_EQ(j["rank"], 1);
+    // The keys in the API's order.
+    EXPECT_EQ(first.body.rfind("{\"id\":", 0), 0u) << first.body;
+    const scores::Reply again = service->submit(red, kNow + 60);
+    EXPECT_EQ(again.status, 200);
+    EXPECT_EQ(json::parse(again.body), j);
+    // A lower red game ranks second; the stored bytes come back whole.
+    const NamedGame& lower = named(0);
+    ASSERT_EQ(lower.mode, world::gmRedWorm);
+    ASSERT_LT(lower.replay.score, 24170);
+    const scores::Reply second = service->submit(lower.bytes, kNow + 120);
+    ASSERT_EQ(second.status, 201) << second.body;
+    EXPECT_EQ(json::parse(second.body)["rank"], 2);
+    const scores::Reply bytes = service->replay(json::parse(second.body)["id"]);
+    EXPECT_EQ(bytes.status, 200);
+    EXPECT_EQ(bytes.type, "application/octet-stream");
+    EXPECT_EQ(bytes.body, lower.bytes);
+}
+
+TEST_P(Service, EveryModeKeepsItsOwnTopAndNamesComeBackAsText) {
+    for (std::size_t i = 0; i < 5; ++i) {
+        const scores::Reply r = service->submit(named(i).bytes, kNow - std::int64_t(i) * 86400);
+        ASSERT_EQ(r.status, 201) << named(i).name << ": " << r.body;
+    }
+    // Game 0 (red, "<script>...") now, game 4 (red again) four days ago.
+    const json red = top("red");
+    ASSERT_EQ(red["entries"].size(), 2u);
+    EXPECT_EQ(red["mode"], "red");
+    EXPECT_EQ(red["period"], "all");
+    const bool firstIsNewer = named(0).replay.score >= named(4).replay.score;
+    const json& script = red["entries"][firstIsNewer ? 0 : 1];
+    EXPECT_EQ(script["name"], "<script>alert(1)</script>");
+    EXPECT_EQ(script["at"], "2026-12-21T13:00:00Z");
+    EXPECT_EQ(script["rank"], firstIsNewer ? 1 : 2);
+    // The JSON holds the name as a string, not as markup.
+    EXPECT_NE(service->top("red", "all", kNow).body.find("\"name\":\"<script>alert(1)</script>\""),
+              std::string::npos);
+    // The day holds only game 0; the week both.
+    EXPECT_EQ(top("red", "day")["entries"].size(), 1u);
+    EXPECT_EQ(top("red", "week")["entries"].size(), 2u);
+    // The code page's letters as UTF-8.
+    EXPECT_EQ(top("blue")["entries"][0]["name"], "\xc3\x85sa \xc3\x96" "berg");
+    EXPECT_EQ(top("fruit")["entries"][0]["name"], "Tom & \"Jerry\"");
+    EXPECT_EQ(top("two")["entries"].size(), 1u);
+}
+
+TEST_P(Service, ABadReplayIsRefusedAndNothingIsStored) {
+    const std::string good = corpusFile("long-twenty-minutes-name-entered");
+    std::string flipped = good;
+    flipped[flipped.size() / 2] ^= 0x10;
+    const replay::Replay r = replay::decode(good).replay;
+    replay::Replay forgedScore = r;
+    forgedScore.score += 10;
+    replay::Replay forgedName = r;
+    forgedName.name = "Somebody Else";
+    struct {
+        const char* what;
+        std::string bytes;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"empty", "", 400, "empty"},
+        {"one byte flipped", flipped, 400, "check sum"},
+        {"cut short", good.substr(0, good.size() - 100), 400, "cut short"},
+        {"another rules version", withField(good, 10, replay::kRulesVersion + 1, 2), 400, "rules"},
+        {"the end's digest forged", withField(good, 24, r.digest ^ 0x100, 8), 422,
+         "does not play out as recorded"},
+        {"the score claimed forged", replay::encode(forgedScore), 422,
+         "does not play out as recorded"},
+        {"the name claimed forged", replay::encode(forgedName), 422,
+         "does not play out as recorded"},
+        {"no name entered", corpusFile("two-players-crash-game-over"), 422, "no name"},
+        {"left for a new game", corpusFile("fruit-cleared-board-left-for-a-new-game"), 422,
+         "no name"},
+        {"too large", std::string(128 * 1024 + 1, 'V'), 413, "at most"},
+        {"not a replay", "GET / HTTP/1.0\r\n\r\n", 400, "not a replay"},
+    };
+    for (const auto& c : cases) {
+        const scores::Reply reply = service->submit(c.bytes, kNow);
+        EXPECT_EQ(reply.status, c.status) << c.what << ": " << reply.body;
+        const json j = json::parse(reply.body);
+        ASSERT_TRUE(j.contains("error")) << c.what;
+        EXPECT_EQ(j.size(), 1u);
+        EXPECT_NE(j["error"].get<std::string>().find(c.says), std::string::npos)
+            << c.what << ": " << reply.body;
+        EXPECT_EQ(j["error"].get<std::string>().find('\n'), std::string::npos);
+    }
+    for (const char* mode : {"red", "blue", "fruit", "two"}) EXPECT_TRUE(top(mode)["entries"].empty());
+    EXPECT_EQ(service->submit(good, kNow).status, 201);
+}
+
+TEST_P(Service, AGameLongerThanTheBudgetIsRefused) {
+    scores::Limits l;
+    l.budgetMs = 10 * 60'000;
+    scores::Service strict(*store, l);
+    const scores::Reply r = strict.submit(corpusFile("long-twenty-minutes-name-entered"), kNow);
+    EXPECT_EQ(r.status, 422);
+    EXPECT_NE(r.body.find("10 game-minutes"), std::string::npos) << r.body;
+    EXPECT_EQ(strict.submit(corpusFile("red-past-level-ten-name-entered"), kNow).status, 201);
+    EXPECT_TRUE(top("blue")["entries"].empty());
+}
+
+TEST_P(Service, BadQuestionsAreAnsweredWithTheirReason) {
+    struct {
+        std::optional<std::string> mode, period;
+        int status;
+    } tops[] = {
+        {"red", "all", 200},  {"two", "day", 200},    {"fruit", std::nullopt, 200},
+        {std::nullopt, "all", 400}, {"green", "all", 400}, {"red", "year", 400},
+        {"RED", "all", 400},  {"red", "", 400},
+    };
+    for (const auto& t : tops) {
+        const scores::Reply r = service->top(t.mode, t.period, kNow);
+        EXPECT_EQ(r.status, t.status) << t.mode.value_or("-") << " " << t.period.value_or("-");
+        if (t.status != 200) {
+            EXPECT_TRUE(json::parse(r.body).contains("error"));
+        }
+    }
+    for (const char* id : {"", "nope", "0123456789abcdef01234567", "../../etc/passwd",
+                           "0123456789ABCDEF01234567"}) {
+        const scores::Reply r = service->replay(id);
+        EXPECT_EQ(r.status, 404) << id;
+        EXPECT_TRUE(json::parse(r.body).contains("error"));
+    }
+    EXPECT_EQ(service->health().status, 200);
+    EXPECT_EQ(service->health().body, "ok\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Service, ::testing::ValuesIn(scores_tests::backends()),
+                         scores_tests::backendName);
+
+TEST(ServiceText, TimesAndModes) {
+    EXPECT_EQ(scores::utcText(kNow), "2026-12-21T13:00:00Z");
+    EXPECT_EQ(scores::utcText(0), "1970-01-01T00:00:00Z");
+    for (const char* m : {"red", "blue", "fruit", "two"})
+        EXPECT_STREQ(scores::modeName(*scores::modeNamed(m)), m);
+    EXPECT_EQ(scores::modeNamed("red"), world::gmRedWorm);
+    EXPECT_EQ(scores::modeNamed("two"), world::gmTwoPlayer);
+    EXPECT_FALSE(scores::modeNamed("idle"));
+}
+
+} // namespace
