@@ -9,7 +9,7 @@
 set -e
 cd "$(dirname "$0")"
 . tools/setup/packages.sh
-install_missing_packages $BUILD_PACKAGES $WEB_PACKAGES $TEST_PACKAGES $WINDOWS_PACKAGES
+install_missing_packages $BUILD_PACKAGES $WEB_PACKAGES $TEST_PACKAGES $WINDOWS_PACKAGES $SCORES_PACKAGES
 jobs=$(nproc)
 tools/web/build.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVINDLE_WEB_PAGE="$PWD/build-web/page" >/dev/null

@@ -1,4 +1,4 @@
-# Sourced by play.sh, test.sh, web.sh and windows.sh: installs the Debian
+# Sourced by play.sh, test.sh, web.sh, windows.sh and scores.sh: installs the Debian
 # packages named in $@ that are missing, as root with apt-get or else
 # through sudo.
 install_missing_packages() {
@@ -29,6 +29,10 @@ WEB_PACKAGES="emscripten sox libsox-fmt-base"
 # What the Windows program needs to cross-build, pack and test under Wine.
 WINDOWS_PACKAGES="cmake make python3 libstb-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
  googletest zip wine wine64"
+# What the shared table's service needs to build and run, and PostgreSQL's
+# server for its tests on PostgreSQL.
+SCORES_PACKAGES="cmake g++ make pkg-config python3 libstb-dev libcpp-httplib-dev nlohmann-json3-dev
+ libsqlite3-dev libpq-dev libssl-dev postgresql curl"
 # And what the tests and benchmarks need besides, the browser's and the fuzz
 # targets' (clang with libFuzzer) included.
 TEST_PACKAGES="libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils sox clang libclang-rt-14-dev

@@ -1,0 +1,105 @@
+"""The real vindle4-scores for the scripts: started on a loopback port the
+system picks, spoken to over HTTP, stopped by its own PID."""
+import glob
+import http.client
+import json
+import os
+import re
+import signal
+import subprocess
+import time
+
+MODES = ("red", "blue", "fruit", "two")
+PERIODS = ("day", "week", "all")
+
+
+class Service:
+    def __init__(self, program, database, *args, port=0):
+        self.program, self.database, self.args = program, database, list(args)
+        self.proc = None
+        self.start(port)
+
+    def start(self, port=0):
+        self.proc = subprocess.Popen(
+            [self.program, "--listen", "127.0.0.1:%d" % port, "--database", self.database] + self.args,
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        line = self.proc.stdout.readline()
+        m = re.match(r"vindle4-scores: listening on 127\.0\.0\.1:(\d+)", line)
+        if not m:
+            self.proc.wait(10)
+            raise SystemExit("the service did not start: %r %s" % (line, self.proc.stderr.read()))
+        self.port = int(m.group(1))
+        self.banner = line
+
+    def stop(self, sig=signal.SIGTERM):
+        if self.proc and self.proc.poll() is None:
+            os.kill(self.proc.pid, sig)
+            self.proc.wait(20)
+        code = self.proc.returncode
+        self.proc = None
+        return code
+
+    def request(self, method, path, body=None, headers=None, timeout=30):
+        c = http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
+        try:
+            h = dict(headers or {})
+            if body is not None:
+                h.setdefault("Content-Type", "application/octet-stream")
+            c.request(method, path, body=body, headers=h)
+            r = c.getresponse()
+            return r.status, dict((k.lower(), v) for k, v in r.getheaders()), r.read()
+        finally:
+            c.close()
+
+    def submit(self, data, **kw):
+        status, headers, body = self.request("POST", "/api/v1/games", data, **kw)
+        return status, json.loads(body) if body else None
+
+    def top(self, mode, period="all"):
+        status, _, body = self.request("GET", "/api/v1/top?mode=%s&period=%s" % (mode, period))
+        assert status == 200, (status, body)
+        return json.loads(body)
+
+    def all_tops(self):
+        return {(m, p): self.top(m, p) for m in MODES for p in PERIODS}
+
+
+def replays(folder):
+    """name -> bytes of each replay file in folder."""
+    out = {}
+    for f in sorted(glob.glob(os.path.join(folder, "*.vrp"))):
+        with open(f, "rb") as fh:
+            out[os.path.basename(f)[:-4]] = fh.read()
+    return out
+
+
+class Checks:
+    """Counts failures and says each; the exit status at the end."""
+
+    def __init__(self):
+        self.failed = 0
+
+    def check(self, ok, what):
+        if not ok:
+            self.failed += 1
+            print("FAIL: " + what, flush=True)
+        return ok
+
+    def done(self, what):
+        if self.failed:
+            print("%d checks failed" % self.failed)
+            return 1
+        print(what)
+        return 0
+
+
+def wait_healthy(svc, seconds=10):
+    end = time.time() + seconds
+    while time.time() < end:
+        try:
+            if svc.request("GET", "/healthz")[0] == 200:
+                return True
+        except OSError:
+            pass
+        time.sleep(0.05)
+    return False
