@@ -25,7 +25,7 @@ from selenium.common.exceptions import NoAlertPresentException
 from selenium.webdriver.common.by import By
 
 import page
-from page import READ_TABLE, Browser, Keys, fail, play_to_the_end
+from page import READ_TABLE, WRITE_TABLE, Browser, Keys, fail, play_to_the_end, table_bytes
 
 SCORES_PROGRAM = os.environ.get("VINDLE_SCORES_PROGRAM", "")
 RECORD_NAMED = os.environ.get("VINDLE_RECORD_NAMED", "")
@@ -44,6 +44,17 @@ SHOTS = os.environ.get("VINDLE_SHARING_SHOTS", "")
 def shoot(browser, name):
     if SHOTS:
         browser.driver.save_screenshot(os.path.join(SHOTS, name))
+
+
+def open_with_room(browser, size=(1024, 768)):
+    """The page opened on a table every score beats, so a game of a few
+    crashes always ends at its name entry."""
+    browser.open(size=size)
+    low = [(-1, name) for name in ("Ann", "Bo", "Cy", "Di", "Ed", "Flo", "Gus", "Hal", "Ivy", "Jo")]
+    if not browser.driver.execute_async_script(WRITE_TABLE, list(table_bytes(low))):
+        fail("the table could not be put into the browser's storage")
+    browser.driver.refresh()
+    browser.open(size=size)
 
 
 def page_for(folder, scores):
@@ -233,8 +244,16 @@ def without_room_a_panel(browser):
     print("at 1024 x 768 the tables open as a panel and Escape closes it")
 
 
-def a_phone_upright(browser):
-    """On a phone held upright the tables' button joins the row beside Pause."""
+def tap(browser, element_id):
+    r = box(browser, "#" + element_id)
+    at = {"x": (r[0] + r[2]) / 2, "y": (r[1] + r[3]) / 2}
+    browser.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [at]})
+    browser.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+
+def a_phone_upright(browser, service):
+    """On a phone held upright the tables' button joins the row beside
+    Pause; a share the service refuses opens the panel with its line."""
     cdp = browser.driver.execute_cdp_cmd
     cdp("Emulation.setDeviceMetricsOverride",
         {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True,
@@ -244,8 +263,8 @@ def a_phone_upright(browser):
     browser.open(size=None)
     browser.wait_until(lambda: shown(browser, "tables") and shown(browser, "pause"), 10,
                        "upright, the phone shows no tables' button beside Pause")
-    # Every button of the row, Share too (offered as the game offers it
-    # after a name entry), beside Pause and none over another.
+    # Every button of the row, Share too, beside Pause and none over
+    # another. What is offered is no game: the service refuses it.
     browser.js("Module.vindleShareOffer(new Uint8Array([1]), 1);")
     browser.wait_until(lambda: shown(browser, "share"), 5, "upright, the share offered does not show")
     time.sleep(0.3)
@@ -260,9 +279,18 @@ def a_phone_upright(browser):
         for other in row[i + 1:]:
             if a[1] < other[3] and other[1] < a[3] and a[2] < other[4] and other[2] < a[4]:
                 fail("upright, %s and %s overlap: %r" % (a[0], other[0], row))
-    r = box(browser, "#tables")
-    cdp("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": (r[0] + r[2]) / 2, "y": (r[1] + r[3]) / 2}]})
-    cdp("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+    status, refused = service.submit(b"\x01")
+    tap(browser, "share")
+    browser.wait_until(lambda: shown(browser, "shared") and said(browser).startswith("Not shared"), 15,
+                       "a refused share opened no panel with its line: %r" % said(browser))
+    if status // 100 != 4 or said(browser) != "Not shared: " + refused["error"]:
+        fail("the page said %r for the service's %d %r" % (said(browser), status, refused))
+    if not browser.js("return !document.getElementById('share').disabled"):
+        fail("after a refusal Share cannot be tried again")
+    print("a refused share: %r" % said(browser))
+    tap(browser, "shared-close")
+    browser.wait_until(lambda: not shown(browser, "shared"), 5, "the panel's close did not close it")
+    tap(browser, "tables")
     browser.wait_until(lambda: shown(browser, "shared"), 5, "a tap on the tables' button opened nothing")
     wait_entry(browser, NAME)
     shoot(browser, "shared-phone.png")
@@ -277,7 +305,7 @@ def with_no_service(folder):
     old, page.PAGE_DIR = page.PAGE_DIR, folder
     try:
         with Browser(network_log=True) as browser:
-            browser.open()
+            open_with_room(browser)
             origin = browser.server.url.rstrip("/")
             play_to_the_end(browser)
             browser.type(NAME)
@@ -321,12 +349,12 @@ def main():
         old, page.PAGE_DIR = page.PAGE_DIR, shared_page
         try:
             with Browser(*WIDE, network_log=True) as browser:
-                browser.open(size=WIDE)
+                open_with_room(browser, WIDE)
                 game_id = share_a_game(browser, service, address)
                 watch_from_the_table(browser, game_id)
                 a_script_for_a_name(browser, service)
                 without_room_a_panel(browser)
-                a_phone_upright(browser)
+                a_phone_upright(browser, service)
         finally:
             page.PAGE_DIR = old
     finally:
