@@ -61,8 +61,8 @@ def page_for(folder, scores):
     """The built page copied to folder and stamped as the build stamps it
     for the service scores ("" for none)."""
     shutil.copytree(page.PAGE_DIR, folder)
-    subprocess.run([sys.executable, STAMP, "--scores=" + scores, os.path.join(page.SOURCE, "apps", "web"),
-                    folder], check=True)
+    source = os.path.join(page.SOURCE, "apps", "web")
+    subprocess.run([sys.executable, STAMP, "--scores=" + scores, source, folder], check=True)
     return folder
 
 
@@ -83,8 +83,8 @@ def tables(browser):
 def shown(browser, element_id):
     return browser.js("const e = document.getElementById(arguments[0]);"
                       "const r = e.getBoundingClientRect();"
-                      "return !e.hidden && r.width > 0 && r.height > 0 && getComputedStyle(e).display !== 'none';",
-                      element_id)
+                      "return !e.hidden && r.width > 0 && r.height > 0 &&"
+                      " getComputedStyle(e).display !== 'none';", element_id)
 
 
 def box(browser, selector):
@@ -94,6 +94,15 @@ def box(browser, selector):
 
 def said(browser):
     return browser.js("return document.getElementById('shared-said').textContent")
+
+
+def attribute(browser, element_id, name):
+    return browser.js("return document.getElementById(arguments[0])[arguments[1]]",
+                      element_id, name)
+
+
+def played(browser):
+    return browser.js("return Module._vindle_replay_played(Module.vindleGame)")
 
 
 def service_requests(browser, address):
@@ -144,15 +153,16 @@ def share_a_game(browser, service, address):
     screen = box(browser, "#screen")
     if box(browser, "#shared")[2] > screen[0]:
         fail("the tables %r overlap the screen %r" % (box(browser, "#shared"), screen))
-    browser.wait_until(lambda: all(tables(browser).get(p) == ["No games shared yet."] for p in PERIODS),
+    empty = ["No games shared yet."]
+    browser.wait_until(lambda: all(tables(browser).get(p) == empty for p in PERIODS),
                        10, "the empty service's tables read %r" % tables(browser))
 
     play_to_the_end(browser)
     browser.type(NAME)
     browser.keys(Keys.ENTER)
     browser.wait_until(lambda: shown(browser, "share"), 10, "no Share after the name entry")
-    if browser.js("return document.getElementById('share').title") != "Share this game":
-        fail("the share button is titled %r" % browser.js("return document.getElementById('share').title"))
+    if attribute(browser, "share", "title") != "Share this game":
+        fail("the share button is titled %r" % attribute(browser, "share", "title"))
     time.sleep(0.5)
     posts = [r for r in service_requests(browser, address) if r[0] == "POST"]
     if posts or top(service):
@@ -171,23 +181,26 @@ def share_a_game(browser, service, address):
     stored = top(service)
     for period, (rank, name, shown_score, game_id) in lines.items():
         if (rank, shown_score) != ("1.", str(score)) or game_id != stored[0]["id"]:
-            fail("the %s table shows %r for the game the service holds as %r" % (period, lines[period], stored[0]))
+            fail("the %s table shows %r for the game the service holds as %r"
+                 % (period, lines[period], stored[0]))
     shoot(browser, "shared-beside.png")
     print("shared: %s; every table shows %r" % (said(browser), lines["all"]))
     return lines["all"][3]
 
 
 def watch_from_the_table(browser, game_id):
-    browser.driver.find_element(By.CSS_SELECTOR, '#shared li[data-id="%s"] button' % game_id).click()
-    browser.wait_until(lambda: browser.js("return Module._vindle_replay_played(Module.vindleGame)") > 0, 15,
+    watch = browser.driver.find_element(By.CSS_SELECTOR,
+                                        '#shared li[data-id="%s"] button' % game_id)
+    watch.click()
+    browser.wait_until(lambda: played(browser) > 0, 15,
                        "Watch on the shared game played nothing: %r" % said(browser))
     line = lambda: browser.js("return UTF8ToString(Module._vindle_replay_line(Module.vindleGame))")
     browser.wait_until(lambda: line() == "Replay: 1x", 5, "the replay's line is %r" % line())
-    if browser.js("return document.getElementById('watch').title") != "End the replay":
+    if attribute(browser, "watch", "title") != "End the replay":
         fail("while the shared game plays the page does not offer to end it")
     print("Watch plays the shared game: %r" % line())
     browser.keys(Keys.ESCAPE)
-    browser.wait_until(lambda: browser.js("return Module._vindle_replay_played(Module.vindleGame)") == -1, 5,
+    browser.wait_until(lambda: played(browser) == -1, 5,
                        "Escape did not end the shared game's replay")
     browser.wait_title()
 
@@ -247,8 +260,9 @@ def without_room_a_panel(browser):
 def tap(browser, element_id):
     r = box(browser, "#" + element_id)
     at = {"x": (r[0] + r[2]) / 2, "y": (r[1] + r[3]) / 2}
-    browser.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [at]})
-    browser.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+    for kind, points in (("touchStart", [at]), ("touchEnd", [])):
+        browser.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                       {"type": kind, "touchPoints": points})
 
 
 def a_phone_upright(browser, service):
@@ -266,13 +280,17 @@ def a_phone_upright(browser, service):
     # Every button of the row, Share too, beside Pause and none over
     # another. What is offered is no game: the service refuses it.
     browser.js("Module.vindleShareOffer(new Uint8Array([1]), 1);")
-    browser.wait_until(lambda: shown(browser, "share"), 5, "upright, the share offered does not show")
+    browser.wait_until(lambda: shown(browser, "share"), 5,
+                       "upright, the share offered does not show")
     time.sleep(0.3)
     row = browser.js("""
         return ['pause', 'watch', 'download', 'share', 'tables', 'fullscreen', 'mute']
           .map((id) => document.getElementById(id))
           .filter((e) => !e.hidden)
-          .map((e) => { const r = e.getBoundingClientRect(); return [e.id, r.left, r.top, r.right, r.bottom]; });""")
+          .map((e) => {
+            const r = e.getBoundingClientRect();
+            return [e.id, r.left, r.top, r.right, r.bottom];
+          });""")
     for i, a in enumerate(row):
         if a[1] < 0 or a[3] > 390:
             fail("upright, %s lies outside the page: %r" % (a[0], a))
@@ -281,17 +299,19 @@ def a_phone_upright(browser, service):
                 fail("upright, %s and %s overlap: %r" % (a[0], other[0], row))
     status, refused = service.submit(b"\x01")
     tap(browser, "share")
-    browser.wait_until(lambda: shown(browser, "shared") and said(browser).startswith("Not shared"), 15,
-                       "a refused share opened no panel with its line: %r" % said(browser))
+    browser.wait_until(lambda: shown(browser, "shared") and said(browser).startswith("Not shared"),
+                       15, "a refused share opened no panel with its line: %r" % said(browser))
     if status // 100 != 4 or said(browser) != "Not shared: " + refused["error"]:
         fail("the page said %r for the service's %d %r" % (said(browser), status, refused))
-    if not browser.js("return !document.getElementById('share').disabled"):
+    if attribute(browser, "share", "disabled"):
         fail("after a refusal Share cannot be tried again")
     print("a refused share: %r" % said(browser))
     tap(browser, "shared-close")
-    browser.wait_until(lambda: not shown(browser, "shared"), 5, "the panel's close did not close it")
+    browser.wait_until(lambda: not shown(browser, "shared"), 5,
+                       "the panel's close did not close it")
     tap(browser, "tables")
-    browser.wait_until(lambda: shown(browser, "shared"), 5, "a tap on the tables' button opened nothing")
+    browser.wait_until(lambda: shown(browser, "shared"), 5,
+                       "a tap on the tables' button opened nothing")
     wait_entry(browser, NAME)
     shoot(browser, "shared-phone.png")
     l, t, rr, b = box(browser, "#shared")
@@ -310,7 +330,7 @@ def with_no_service(folder):
             play_to_the_end(browser)
             browser.type(NAME)
             browser.keys(Keys.ENTER)
-            browser.wait_until(lambda: browser.js("return document.getElementById('download').disabled") is False,
+            browser.wait_until(lambda: attribute(browser, "download", "disabled") is False,
                                10, "the name entry kept no last game")
             time.sleep(1)
             for element in ("share", "tables", "shared"):
@@ -320,13 +340,17 @@ def with_no_service(folder):
                 fail("with no service the page still takes games to share")
             # What goes over the network; the browser's own new tab
             # (chrome://) and the page's data: and blob: never leave it.
-            sent = [r for r in browser.requests() if r[1].startswith(("http:", "https:", "ws:", "wss:"))]
-            others = [r for r in sent if not r[1].startswith(origin + "/")]
+            sent = [r for r in browser.requests()
+                    if r[1].startswith(("http:", "https:", "ws:", "wss:"))]
+            # The page's own server would be asked too if an empty address
+            # were taken for the page's own.
+            others = [r for r in sent if not r[1].startswith(origin + "/") or "/api/" in r[1]]
             if others:
                 fail("with no service the page asked elsewhere: %r" % others)
             if ("GET", origin + "/vindle4.wasm") not in sent:
                 fail("the network log does not hold the page's own requests: %r" % sent)
-            print("with no service: no share, no tables, and %d requests, all the page's own" % len(sent))
+            print("with no service: no share, no tables, and %d requests, all the page's own"
+                  % len(sent))
     finally:
         page.PAGE_DIR = old
 
@@ -334,8 +358,8 @@ def with_no_service(folder):
 def main():
     for need, what in ((SCORES_PROGRAM, "vindle4-scores"), (RECORD_NAMED, "record_named")):
         if not need or not os.path.exists(need):
-            print("SKIP: %s is not built here (it needs cpp-httplib, nlohmann-json, SQLite, libpq and "
-                  "OpenSSL; ./scores.sh installs them)" % what)
+            print("SKIP: %s is not built here (it needs cpp-httplib, nlohmann-json, SQLite, "
+                  "libpq and OpenSSL; ./scores.sh installs them)" % what)
             sys.exit(77)
     import scoresvc
     scratch = tempfile.mkdtemp(prefix="vindle-sharing-")
