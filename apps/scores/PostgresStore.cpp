@@ -114,7 +114,13 @@ class PostgresStore::Lease {
 
 PostgresStore::PostgresStore(std::string uri, int connections)
     : uri_(std::move(uri)), most_(std::size_t(connections < 1 ? 1 : connections)) {
-    migrate();
+    try {
+        migrate();
+    } catch (...) {
+        // No destructor for a store never made: its connection goes here.
+        for (pg_conn* c : idle_) PQfinish(c);
+        throw;
+    }
 }
 
 PostgresStore::~PostgresStore() {

@@ -20,9 +20,12 @@ inline constexpr const char* kReadVersion = "SELECT COALESCE(MAX(version), 0) FR
 inline constexpr const char* kClearVersion = "DELETE FROM schema_version";
 inline constexpr const char* kWriteVersion = "INSERT INTO schema_version (version) VALUES ($1)";
 
+// The id is the digest's front, so a clash on either is the same game: no
+// conflict target, or PostgreSQL would raise the id's clash between two
+// processes inserting at once.
 inline constexpr const char* kInsert =
     "INSERT INTO games (id, digest, mode, score, level, name, game_ms, at, replay) "
-    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT (digest) DO NOTHING";
+    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT DO NOTHING";
 inline constexpr const char* kFind =
     "SELECT id, mode, score, level, name, at FROM games WHERE digest = $1";
 // The place of a game among all of its mode: one more than those above it.

@@ -7,7 +7,8 @@ game/rules/tick, game); an include "game/state/World.h" points at its folder.
   and of no platform;
 - a backend includes no game/, no apps/ and no other backend;
 - game/ includes no backends/ and no apps/;
-- no folder but tests/ includes apps/, and only apps/, tests/ and bench/
+- no folder but tests/ and bench/ includes apps/ (the benchmarks measure the
+  scores service's own code there), and only apps/, tests/ and bench/
   include the form in game/ itself;
 - the state, the screen, the high scores, the controls and the recording
   call no rule;
@@ -120,7 +121,7 @@ def rings(graph):
 def broken_edge(a, b):
     """Why folder a may not include folder b, or None."""
     la, lb = layer(a), layer(b)
-    if lb == "apps" and la not in ("apps", "tests"):
+    if lb == "apps" and la not in ("apps", "tests", "bench"):
         return "%s/ includes apps/" % a
     if la == "engine" and lb in ("game", "backends"):
         return "the engine's %s/ includes %s/" % (a, b)

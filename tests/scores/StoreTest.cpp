@@ -88,7 +88,7 @@ TEST_P(StoreTest, RanksGoByScoreThenTheEarlierWithinAMode) {
 
 TEST_P(StoreTest, TheTopKeepsToItsPeriodAndCount) {
     auto s = open();
-    for (int i = 0; i < 15; ++i) s->add(game("g" + std::to_string(i), 3, 100 * i, 1000 + i));
+    for (int i = 0; i < 15; ++i) s->add(game(std::to_string(100 + i), 3, 100 * i, 1000 + i));
     const std::vector<scores::TopEntry> ten = s->top(3, 0, 10);
     ASSERT_EQ(ten.size(), 10u);
     EXPECT_EQ(ten.front().score, 1400);

@@ -1,0 +1,103 @@
+// The shared table on one core: a verified submission (decoded, played
+// through the rules, stored in SQLite), the play alone, and a top list
+// from a table of a thousand games. Run by hand:
+//   build/vindle_scores_bench
+#include "tests/scores/NamedGames.h"
+
+#include "apps/scores/Service.h"
+#include "apps/scores/SqliteStore.h"
+#include "game/VerifyReplay.h"
+#include "game/replay/ReplayFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+const std::vector<scores_tests::NamedGame>& games() {
+    static const std::vector<scores_tests::NamedGame> g = scores_tests::playNamedGames(48);
+    return g;
+}
+
+// A table in a fresh file, gone with it.
+struct Table {
+    Table() : file(std::filesystem::temp_directory_path() /
+                   ("vindle-scores-bench-" + std::to_string(getpid()) + ".db")) {
+        forget();
+        store = std::make_unique<scores::SqliteStore>(file);
+        service = std::make_unique<scores::Service>(*store);
+    }
+    ~Table() {
+        service.reset();
+        store.reset();
+        forget();
+    }
+    void forget() {
+        for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + end);
+    }
+    std::filesystem::path file;
+    std::unique_ptr<scores::SqliteStore> store;
+    std::unique_ptr<scores::Service> service;
+};
+
+void BM_VerifiedSubmission(benchmark::State& state) {
+    const auto& g = games();
+    std::unique_ptr<Table> t;
+    std::size_t k = g.size();
+    std::int64_t events = 0;
+    for (auto _ : state) {
+        if (k == g.size()) {
+            // Every game new to its table: a fresh one each round.
+            state.PauseTiming();
+            t.reset();
+            t = std::make_unique<Table>();
+            k = 0;
+            state.ResumeTiming();
+        }
+        const scores::Reply r = t->service->submit(g[k].bytes, 1'797'858'000);
+        if (r.status != 201) state.SkipWithError(r.body.c_str());
+        events += g[k].replay.events;
+        ++k;
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["events"] = benchmark::Counter(double(events), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_VerifiedSubmission)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The longest game the corpus has: twenty minutes of play.
+void BM_VerifyLongGame(benchmark::State& state) {
+    const replay::Decoded d = replay::readReplayFile(std::string(VINDLE_CORPUS_DIR) +
+                                                     "/long-twenty-minutes-name-entered.vrp");
+    for (auto _ : state) {
+        const replay::Verdict v = replay::verify(d.replay, 60 * 60'000);
+        if (v.status != 0) state.SkipWithError(v.error.c_str());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_VerifyLongGame)->Unit(benchmark::kMillisecond);
+
+void BM_TopOfAThousand(benchmark::State& state) {
+    Table t;
+    for (int i = 0; i < 1000; ++i) {
+        scores::GameRecord g;
+        g.id = std::to_string(i);
+        g.digest = "d" + g.id;
+        g.mode = 1 + i % 4;
+        g.score = (i * 7919) % 50000;
+        g.level = 1 + g.score / 1000;
+        g.name = "Player " + g.id;
+        g.at = 1'797'858'000 - i * 600;
+        g.replay = "bytes";
+        t.store->add(g);
+    }
+    for (auto _ : state) {
+        const scores::Reply r = t.service->top("red", "week", 1'797'858'000);
+        benchmark::DoNotOptimize(r.body.data());
+    }
+}
+BENCHMARK(BM_TopOfAThousand)->Unit(benchmark::kMicrosecond);
+
+} // namespace
