@@ -179,6 +179,11 @@ struct WebGame {
     tk::web::Page* page = nullptr;
     tk::ScreenFit fit = tk::ScreenFit::Sharp;
     std::unique_ptr<Watching> watching;
+    // The game just ended with a name entered, as its replay file, and the
+    // mode it was played in: offered to the page for sharing once its save
+    // has kept it as the last game.
+    std::optional<std::string> entered;
+    int enteredMode = 0;
     // Held by the page: hidden, or muted by the player.
     bool quiet = false;
     // The output that sounds now: the replay's while one is watched.
@@ -357,6 +362,28 @@ void offerLastInTurn(void* user, int refused, const char*) {
     game->app.presentNow();
 }
 
+// ---- the last game offered for sharing ----
+// clang-format off
+// The bytes go to the page's share button, which sends them only when
+// pressed; a page with no service configured has no such button and
+// leaves them.
+EM_JS(void, vindle_offer_share, (const void* bytes, int size, int mode), {
+    if (Module.vindleShareOffer) Module.vindleShareOffer(HEAPU8.slice(bytes, bytes + size), mode);
+});
+// clang-format on
+
+// After a save's turn: where the game just entered is now the folder's last
+// game, the page may offer it. A turn that did not come leaves it waiting
+// for the next one (the game keeps it as the last at the next start).
+void offerEnteredGame(WebGame& game) {
+    if (!game.entered) return;
+    const platform::BoundedRead read =
+        platform::readBounded(lastReplayFile(), replay::kMaxFileBytes);
+    if (read.outcome != platform::BoundedRead::Read || read.bytes != *game.entered) return;
+    vindle_offer_share(read.bytes.data(), int(read.bytes.size()), game.enteredMode);
+    game.entered.reset();
+}
+
 // A save waiting for the table's folder, which the page's other tabs share.
 struct WaitingSave {
     WebGame* game;
@@ -378,6 +405,7 @@ void saveInTurn(void* user, int refused, const char* detail) {
     app.presentNow();
     // A game's replay is kept in its save's turn.
     tellLastKept();
+    offerEnteredGame(*waiting->game);
 }
 
 // ---- a replay watched in front of the page's own game ----
@@ -470,6 +498,11 @@ void start(void* user, int storageFailed) {
         }
         game->form.emplace(app, std::make_shared<webapp::CrashCue>(out, [] { vindle_felt_crash(); }));
         vindle_give_game(game);
+        game->form->onGameRecorded = [game](const replay::Replay& r) {
+            if (r.end != replay::End::NameEntered) return;
+            game->entered = replay::encode(r);
+            game->enteredMode = game->form->W.GameMode;
+        };
         // Other tabs may save into the same storage: each save reads it in
         // afresh, under the browser's lock.
         game->form->ScoreTurn = [game](game::TurnedSave save) {

@@ -7,6 +7,7 @@ canvas back as pixels.
 import base64
 import http.server
 import io
+import json
 import os
 import shutil
 import subprocess
@@ -73,9 +74,10 @@ def find_driver():
 
 
 class Browser:
-    """One Chromium with a profile of its own, kept across reloads."""
+    """One Chromium with a profile of its own, kept across reloads. With
+    network_log, every request the page makes is in requests()."""
 
-    def __init__(self, width=1024, height=768):
+    def __init__(self, width=1024, height=768, network_log=False):
         if not PAGE_DIR or not os.path.exists(os.path.join(PAGE_DIR, "index.html")):
             fail("VINDLE_PAGE must name the built page folder (build-web/page)")
         self.profile = tempfile.mkdtemp(prefix="vindle-web-")
@@ -100,6 +102,12 @@ class Browser:
         if hasattr(os, "geteuid") and os.geteuid() == 0:
             # Chromium will not start its sandbox as root.
             options.add_argument("--no-sandbox")
+        if network_log:
+            # The DevTools protocol's network events, read back as the
+            # performance log.
+            options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
+        self.network_log = network_log
+        self.seen_requests = []
         self.driver = webdriver.Chrome(service=Service(find_driver()), options=options)
         self.driver.set_script_timeout(30)
 
@@ -115,6 +123,17 @@ class Browser:
 
     def __exit__(self, *exc):
         self.close()
+
+    def requests(self):
+        """Every request the page has sent so far, as (method, url), in order."""
+        if not self.network_log:
+            fail("the browser was started without its network log")
+        for entry in self.driver.get_log("performance"):
+            event = json.loads(entry["message"])["message"]
+            if event.get("method") == "Network.requestWillBeSent":
+                request = event["params"]["request"]
+                self.seen_requests.append((request["method"], request["url"]))
+        return list(self.seen_requests)
 
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
