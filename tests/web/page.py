@@ -337,6 +337,18 @@ def field(browser):
     return a if a == b and face == (192, 192, 192) else None
 
 
+def open_on_low_table(browser, size=(1024, 768)):
+    """The page opened on a table every score beats, so a game of a few
+    crashes always ends at its name entry (the default table's tenth score
+    is above what a game lost before its first food makes)."""
+    browser.open(size=size)
+    low = [(-1, name) for name in ("Ann", "Bo", "Cy", "Di", "Ed", "Flo", "Gus", "Hal", "Ivy", "Jo")]
+    if not browser.driver.execute_async_script(WRITE_TABLE, list(table_bytes(low))):
+        fail("the table could not be put into the browser's storage")
+    browser.driver.refresh()
+    browser.open(size=size)
+
+
 def play_to_the_end(browser):
     browser.keys(Keys.F1)
     browser.wait_until(lambda: field(browser) is None, 5, "F1 started no game")

@@ -21,7 +21,7 @@ from PIL import Image
 from selenium.webdriver.common.by import By
 
 import headless_screen
-from page import READ_FILES, Browser, Keys, fail, play_to_the_end
+from page import READ_FILES, Browser, Keys, fail, open_on_low_table, play_to_the_end
 
 SOURCE = os.environ.get("VINDLE_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
 RENDER_REPLAY = os.environ.get("VINDLE_RENDER_REPLAY", "")
@@ -181,6 +181,7 @@ def watch_during_a_game(browser):
 
 
 def download_the_last_game(browser):
+    open_on_low_table(browser)
     downloads = tempfile.mkdtemp(prefix="vindle-downloads-")
     browser.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                                    {"behavior": "allow", "downloadPath": downloads})

@@ -25,7 +25,7 @@ from selenium.common.exceptions import NoAlertPresentException
 from selenium.webdriver.common.by import By
 
 import page
-from page import READ_TABLE, WRITE_TABLE, Browser, Keys, fail, play_to_the_end, table_bytes
+from page import READ_TABLE, Browser, Keys, fail, open_on_low_table, play_to_the_end
 
 SCORES_PROGRAM = os.environ.get("VINDLE_SCORES_PROGRAM", "")
 RECORD_NAMED = os.environ.get("VINDLE_RECORD_NAMED", "")
@@ -44,17 +44,6 @@ SHOTS = os.environ.get("VINDLE_SHARING_SHOTS", "")
 def shoot(browser, name):
     if SHOTS:
         browser.driver.save_screenshot(os.path.join(SHOTS, name))
-
-
-def open_with_room(browser, size=(1024, 768)):
-    """The page opened on a table every score beats, so a game of a few
-    crashes always ends at its name entry."""
-    browser.open(size=size)
-    low = [(-1, name) for name in ("Ann", "Bo", "Cy", "Di", "Ed", "Flo", "Gus", "Hal", "Ivy", "Jo")]
-    if not browser.driver.execute_async_script(WRITE_TABLE, list(table_bytes(low))):
-        fail("the table could not be put into the browser's storage")
-    browser.driver.refresh()
-    browser.open(size=size)
 
 
 def page_for(folder, scores):
@@ -325,7 +314,7 @@ def with_no_service(folder):
     old, page.PAGE_DIR = page.PAGE_DIR, folder
     try:
         with Browser(network_log=True) as browser:
-            open_with_room(browser)
+            open_on_low_table(browser)
             origin = browser.server.url.rstrip("/")
             play_to_the_end(browser)
             browser.type(NAME)
@@ -373,7 +362,7 @@ def main():
         old, page.PAGE_DIR = page.PAGE_DIR, shared_page
         try:
             with Browser(*WIDE, network_log=True) as browser:
-                open_with_room(browser, WIDE)
+                open_on_low_table(browser, WIDE)
                 game_id = share_a_game(browser, service, address)
                 watch_from_the_table(browser, game_id)
                 a_script_for_a_name(browser, service)
