@@ -52,6 +52,18 @@ try() {
     fail "under ulimit -v $1 the game neither started nor ended"
 }
 
+# x_library_crash KB: the game run again under gdb with only itself held to
+# KB kilobytes; true where it crashes inside libX11 or libxcb. The backtrace
+# is kept in crash.log.
+x_library_crash() {
+    command -v gdb >/dev/null 2>&1 || { echo "gdb is missing (tools/setup/packages.sh lists it)" >&2; return 1; }
+    (cd "$DIR" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout 20 gdb -batch -nx \
+        -ex "set exec-wrapper sh -c 'ulimit -v $1 && exec \"\$0\" \"\$@\"'" -ex run -ex bt \
+        --args "$VINDLE4" --window) >"$E2E_TMP/crash.log" 2>&1
+    sed 's/^/  gdb: /' "$E2E_TMP/crash.log" | grep -E '^  gdb: (#|Program)' >&2
+    grep -m1 '^#0 ' "$E2E_TMP/crash.log" | grep -q -E 'from /(usr/)?lib/.*/lib(X11|xcb)[.-]'
+}
+
 # The least limit that starts it, to 4 MB.
 least=""
 for mb in $(seq 16 4 256); do
@@ -82,6 +94,14 @@ while [ "$kb" -lt "$least" ]; do
         else
             grep -q 'Cannot allocate memory' "$E2E_TMP/game.log" ||
                 fail "ulimit -v $kb: status 1 without saying memory: $(cat "$E2E_TMP/game.log")"
+        fi
+        ;;
+    134 | 139)
+        # Xlib ends without checking its own allocations here (its locale
+        # data, its replies): that is taken only where the crash is seen
+        # inside the X libraries, under the same limit in gdb.
+        if ! grep -q '^\[xcb\]' "$E2E_TMP/game.log" && ! x_library_crash "$kb"; then
+            fail "ulimit -v $kb: status $OUTCOME: $(cat "$E2E_TMP/game.log")"
         fi
         ;;
     *) fail "ulimit -v $kb: status $OUTCOME: $(cat "$E2E_TMP/game.log")" ;;

@@ -35,5 +35,5 @@ SCORES_PACKAGES="cmake g++ make pkg-config python3 libstb-dev libcpp-httplib-dev
  libsqlite3-dev libpq-dev libssl-dev postgresql curl"
 # And what the tests and benchmarks need besides, the browser's and the fuzz
 # targets' (clang with libFuzzer) included.
-TEST_PACKAGES="libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils sox clang libclang-rt-14-dev
+TEST_PACKAGES="libgtest-dev libbenchmark-dev gdb xvfb xdotool imagemagick x11-utils sox clang libclang-rt-14-dev
  desktop-file-utils man-db dpkg-dev lintian appstream weston chromium chromium-driver python3-selenium python3-pil python3-numpy"
