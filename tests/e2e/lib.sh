@@ -192,14 +192,20 @@ play_to_name_entry() {
         PLAY_FAILURE="F1 started no game with four lives"
         return 1
     fi
-    # The first board once its foods show, for a script that compares it,
-    # in the same 3.2 s.
+    # The first board once its foods show, the same in two looks running
+    # (no frame half drawn), for a script that compares it; in the same 3.2 s.
     until=$(($(date +%s%N) / 1000000 + 3200))
     board_seen=${FIRST_BOARD:+no}
+    foods_before=""
     while [ "$(($(date +%s%N) / 1000000))" -lt "$until" ]; do
         if [ "$board_seen" = no ]; then
             screenshot "$SHOT"
-            [ -n "$(look foods "$SHOT")" ] && cp "$SHOT" "$FIRST_BOARD" && board_seen=yes
+            foods_now=$(look foods "$SHOT")
+            if [ -n "$foods_now" ] && [ "$foods_now" = "$foods_before" ]; then
+                cp "$SHOT" "$FIRST_BOARD"
+                board_seen=yes
+            fi
+            foods_before=$foods_now
         else
             sleep 0.05
         fi

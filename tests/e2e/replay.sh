@@ -54,9 +54,13 @@ for _ in $(seq 1 100); do
     sleep 0.05
 done
 [ "$(look lives "$E2E_TMP/watched.ppm")" = 4 ] || fail "the replay showed no game with four lives"
+# Its foods, the same in two looks running.
+before=""
 for _ in $(seq 1 100); do
     screenshot "$E2E_TMP/watched.ppm"
-    [ -n "$(look foods "$E2E_TMP/watched.ppm")" ] && break
+    now=$(look foods "$E2E_TMP/watched.ppm")
+    [ -n "$now" ] && [ "$now" = "$before" ] && break
+    before=$now
     sleep 0.02
 done
 live=$(look foods "$FIRST_BOARD")

@@ -7,7 +7,8 @@ As a program: python3 screen.py QUESTION SHOT [ARGS], one answer on stdout.
   shows SHOT PIC X Y    exit 0 if cell (X, Y) shows PIC over the bare ground
   pixel SHOT X Y        the colour at a point of the screen as "r,g,b"
   foods SHOT            cells of the playfield, "x,y" each, where a food shows
-                        (either of its two pictures), but on the top row
+                        (either of its two pictures), but on the top row and
+                        the rows of the red heads
   entry SHOT            "LIVES FIELD BOX": the lives (as for lives), the name
                         field ("white" while a name is due, "grey" while
                         closed, "none" while hidden) and whether a message
@@ -180,10 +181,14 @@ FOOD_PICTURES = [f"p{n}" for n in range(11, 21)] + ["P21"] + [f"p{n}" for n in r
 
 def foods(shot):
     """Cells where a food shows, small or large, whatever lies over the
-    rest of the cell; not on the top row, where a watched replay says so."""
+    rest of the cell; not on the top row, where a watched replay says so,
+    nor on a head's row, where the worm of a board just started crawls over
+    the foods (and eats them) at its own time in each shot."""
+    rows = {0} | {y for _, y in heads(shot)}
     return sorted(
         (x, y)
-        for y in range(CELL, 540, CELL)
+        for y in range(0, 540, CELL)
+        if y not in rows
         for x in range(0, 800, CELL)
         if any(drawn_over(shot, name, x, y) for name in FOOD_PICTURES)
     )
