@@ -1,5 +1,7 @@
 #include "apps/desktop/FlatJson.h"
 
+#include "engine/toolkit/CodePage.h"
+
 namespace sharing {
 
 namespace {
@@ -21,24 +23,6 @@ struct Reader {
         if (peek() != c) return false;
         ++at;
         return true;
-    }
-
-    static void append(std::string& out, std::uint32_t c) {
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
     }
 
     std::optional<std::uint32_t> hex4() {
@@ -107,7 +91,7 @@ struct Reader {
                 } else if (c32 >= 0xDC00 && c32 <= 0xDFFF) {
                     return std::nullopt;
                 }
-                append(out, c32);
+                tk::appendUtf8(out, c32);
                 break;
             }
             default:

@@ -32,8 +32,6 @@ int codePageByteOf(char32_t c) {
     return -1;
 }
 
-namespace {
-
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -51,8 +49,6 @@ void appendUtf8(std::string& out, char32_t c) {
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
-
-} // namespace
 
 char32_t decodeUtf8(std::string_view text, std::size_t& n) {
     n = 1;

@@ -21,6 +21,9 @@ std::string fromCodePage(std::string_view bytes);
 // "?", and so does a broken UTF-8 sequence.
 std::string toCodePage(std::string_view utf8);
 
+// Appends one character as UTF-8.
+void appendUtf8(std::string& out, char32_t c);
+
 // Decodes one character at the front of UTF-8 text and gives its length in n.
 // A broken or overlong sequence gives U+FFFD and a length of 1.
 char32_t decodeUtf8(std::string_view text, std::size_t& n);
