@@ -152,11 +152,49 @@ TEST(Keyboard, TheOppositeDirectionIsTakenAndSteersAtTheNextTick) {
     EXPECT_EQ(g.w().Worm1[0].Sprite->left(), 20);
 }
 
+// The keys the game answers, written out by hand rather than read from the
+// table: a key slipped into the table must fail here, not pass unseen.
+struct NamedKey {
+    int code;
+    controls::Command command;
+    bool evenWithModifiers;
+};
+const NamedKey kNamedKeys[] = {
+    {27, controls::Command::Quit, false},       // Escape
+    {117, controls::Command::Quit, true},       // F6
+    {112, controls::Command::RedWorm, true},    // F1
+    {113, controls::Command::BlueWorm, true},   // F2
+    {114, controls::Command::FruitWorm, true},  // F3
+    {115, controls::Command::TwoPlayer, true},  // F4
+    {116, controls::Command::Help, true},       // F5
+    {37, controls::Command::Left1, false},      // the arrows
+    {38, controls::Command::Up1, false},
+    {39, controls::Command::Right1, false},
+    {40, controls::Command::Down1, false},
+    {90, controls::Command::Left2, false},      // Z
+    {83, controls::Command::Up2, false},        // S
+    {67, controls::Command::Right2, false},     // C
+    {88, controls::Command::Down2, false},      // X
+    {80, controls::Command::Pause, false},      // P
+};
+
+TEST(Keyboard, TheKeyTableHoldsExactlyTheGamesKeysInTheirOrder) {
+    ASSERT_EQ(std::size(controls::kKeyTable), std::size(kNamedKeys));
+    for (std::size_t i = 0; i < std::size(kNamedKeys); ++i) {
+        const controls::KeyBinding& k = controls::kKeyTable[i];
+        const NamedKey& n = kNamedKeys[i];
+        EXPECT_EQ(k.key, n.code) << "row " << i;
+        EXPECT_EQ(k.command, n.command) << "row " << i;
+        EXPECT_EQ(k.evenWithModifiers, n.evenWithModifiers) << "row " << i;
+        EXPECT_EQ(controls::commandFor(n.code), n.command) << "key " << n.code;
+    }
+}
+
 TEST(Keyboard, AKeyOutsideTheTableChangesNothingAndIsSilent) {
-    // Every other code of a byte, and codes that match a key of the table
+    // Every other code of a byte, and codes that match a key of the game
     // only in their low byte.
     std::set<int> table;
-    for (const controls::KeyBinding& k : controls::kKeyTable) table.insert(k.key);
+    for (const NamedKey& k : kNamedKeys) table.insert(k.code);
     std::vector<int> keys;
     for (int key = 0; key < 256; ++key)
         if (!table.count(key)) keys.push_back(key);

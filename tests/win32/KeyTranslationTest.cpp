@@ -135,6 +135,46 @@ std::string caseName(const testing::TestParamInfo<Case>& info) {
 INSTANTIATE_TEST_SUITE_P(Keys, PlainKeys, testing::ValuesIn(kPlainKeys), caseName);
 INSTANTIATE_TEST_SUITE_P(ArrowsAndPad, PlainKeys, testing::ValuesIn(kArrowsAndPad), caseName);
 
+// Every key of the number pad by its place, written out apart from the
+// backend's own table, in the three states a player meets: Num Lock off (the
+// pad's arrows and the like), on (its digits), and on with Shift held, where
+// Windows names the arrow again but the game still hears the digit.
+struct PadPlace {
+    const char* name;
+    int scanCode;
+    int withoutNumLock; // what Windows sends, and the game hears, with Num Lock off
+    int digit;          // what the game hears with Num Lock on
+};
+const PadPlace kPadPlaces[] = {
+    {"pad 7", 0x47, 36, 103}, {"pad 8", 0x48, 38, 104}, {"pad 9", 0x49, 33, 105},
+    {"pad 4", 0x4B, 37, 100}, {"pad 5", 0x4C, 12, 101}, {"pad 6", 0x4D, 39, 102},
+    {"pad 1", 0x4F, 35, 97},  {"pad 2", 0x50, 40, 98},  {"pad 3", 0x51, 34, 99},
+    {"pad 0", 0x52, 45, 96},  {"pad point", 0x53, 46, 110},
+};
+
+TEST(WinKeys, EveryPadKeyGoesByNumLockInAllThreeStates) {
+    for (const PadPlace& p : kPadPlaces) {
+        EXPECT_EQ(translateKey(key(p.withoutNumLock, p.scanCode), kGameOwns).vk, p.withoutNumLock)
+            << p.name << ", Num Lock off";
+        EXPECT_EQ(translateKey(withNumLock(key(p.digit, p.scanCode)), kGameOwns).vk, p.digit)
+            << p.name << ", Num Lock on";
+        KeyMessage shifted = withNumLock(key(p.withoutNumLock, p.scanCode));
+        shifted.shift = true;
+        EXPECT_EQ(translateKey(shifted, kGameOwns).vk, p.digit)
+            << p.name << ", Num Lock on with Shift";
+    }
+    // Pad minus and plus lie between them and are no key of the game's in
+    // any state.
+    for (const int scan : {0x4A, 0x4E}) {
+        const int windowsKey = scan == 0x4A ? 0x6D : 0x6B;
+        for (const bool numLock : {false, true}) {
+            KeyMessage m = key(windowsKey, scan);
+            m.numLock = numLock;
+            EXPECT_EQ(translateKey(m, kGameOwns).vk, 0) << "scan code " << scan;
+        }
+    }
+}
+
 TEST(WinKeys, TheShiftStateIsTheMessagesOwn) {
     KeyMessage m = key('S', 0x1F);
     m.shift = true;
