@@ -133,6 +133,8 @@ int Server::bind() {
 
 bool Server::run() { return http_->listen_after_bind(); }
 
+bool Server::running() const { return http_->is_running(); }
+
 void Server::stop() { http_->stop(); }
 
 } // namespace scores
