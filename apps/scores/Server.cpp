@@ -37,6 +37,7 @@ std::string reasonOf(int status) {
     case 411: return "a submission says its length (Content-Length)";
     case 413: return "the request is too large";
     case 414: return "the address is too long";
+    case 416: return "the API answers no Range: ask for the whole";
     case 429: return "too many submissions from this address; wait a minute";
     default: return status >= 500 ? "the service failed" : "refused";
     }
@@ -56,6 +57,14 @@ std::optional<Reply> refusedUnread(const httplib::Request& req, std::size_t most
             return failure(413, "a replay is at most " + std::to_string(most) + " bytes");
     }
     return std::nullopt;
+}
+
+// httplib cuts every body it sends to the ranges a request asks for, even
+// an error's; the API answers no Range, so they are forgotten before
+// anything answers. The request is httplib's own and not const; only its
+// handlers see it so.
+void forgetRanges(const httplib::Request& req) {
+    const_cast<httplib::Request&>(req).ranges.clear();
 }
 
 } // namespace
@@ -90,6 +99,7 @@ void Server::routes() {
     // Submissions are counted, and their length held to the bound, before
     // their bodies are read.
     s.set_pre_routing_handler([this, most](const httplib::Request& req, httplib::Response& res) {
+        forgetRanges(req);
         if (req.method != "POST") return httplib::Server::HandlerResponse::Unhandled;
         std::string address = req.remote_addr;
         if (o_.forwardedFor && req.has_header("X-Forwarded-For")) {
@@ -148,7 +158,10 @@ void Server::routes() {
     });
     // Every error httplib answers itself gets the same JSON as ours.
     s.set_error_handler(httplib::Server::HandlerWithResponse(
-        [](const httplib::Request&, httplib::Response& res) {
+        [](const httplib::Request& req, httplib::Response& res) {
+            // A Range httplib could not read is refused before anything
+            // else sees the request: the refusal goes whole too.
+            forgetRanges(req);
             if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
             send(res, failure(res.status, reasonOf(res.status)));
             return httplib::Server::HandlerResponse::Handled;

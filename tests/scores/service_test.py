@@ -157,6 +157,25 @@ try:
             t.check(took < 2, "%s, then nothing: answered at once, not after a read: %.1f s" % (what, took))
     t.check(svc.all_tops() == before, "nothing stored of what was only announced")
 
+    # The API answers no Range: with one, the same whole answer as without;
+    # one it cannot read is refused with a reason, whole.
+    asks = [("GET", "/healthz"), ("GET", "/api/v1/top?mode=red&period=all"),
+            ("GET", "/api/v1/games/" + answers["named-0"]["id"]), ("GET", "/api/v1/nothing"),
+            ("POST", "/api/v1/games")]
+    for method, path in asks:
+        data = named["named-0"] if method == "POST" else None
+        plain = svc.request(method, path, data)
+        for rng in ("bytes=0-3", "bytes=100000-", "bytes=-2", "bytes=0-1,3-4", "bytes=5-3", "bytes=0-1,5-3",
+                    "pages=1"):
+            status, headers, body = svc.request(method, path, data, headers={"Range": rng})
+            what = "%s %s with Range %s" % (method, path, rng)
+            t.check("content-range" not in headers, "%s: no Content-Range: %s" % (what, headers))
+            if rng in ("bytes=5-3", "bytes=0-1,5-3", "pages=1"):
+                t.check(status == 416 and error_only(body),
+                        "%s: refused with a reason: %d %r" % (what, status, body))
+            else:
+                t.check((status, body) == (plain[0], plain[2]),
+                        "%s: answered whole, as without: %d %r" % (what, status, body[:80]))
     status, _, body = svc.request("GET", "/api/v1/top?mode=green&period=all")
     t.check(status == 400 and "error" in json.loads(body), "a mode that is none: 400")
     status, _, body = svc.request("GET", "/api/v1/top?mode=red&period=year")
