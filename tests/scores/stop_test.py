@@ -2,7 +2,7 @@
 it listens, before its server may have started answering, and by two
 signals at once: each time it exits 0 within 10 s. A stop lost there leaves
 a service that only SIGKILL ends; it came once in tens of starts on a busy
-machine (1 in 330 here), so the starts are many and several run at once.
+machine (1 in 200 to 330 starts here), so the starts are many and several run at once.
 
 usage: stop_test.py PROGRAM SCRATCH_DIR [STARTS]
 """
