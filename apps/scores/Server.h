@@ -27,6 +27,8 @@ class Server {
     int bind();
     // Answers until stop().
     bool run();
+    // Whether run() is answering; stop() does nothing while it is not.
+    bool running() const;
     void stop();
 
   private:

@@ -4,13 +4,12 @@
 #include "apps/scores/Options.h"
 #include "apps/scores/Server.h"
 #include "apps/scores/Service.h"
+#include "apps/scores/StopOnSignal.h"
 
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <thread>
-
-#include <pthread.h>
 
 int main(int argc, char** argv) {
     const scores::Parsed parsed = scores::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -20,13 +19,7 @@ int main(int argc, char** argv) {
     }
     const scores::Options& o = *parsed.options;
     std::signal(SIGPIPE, SIG_IGN);
-    // The stopping signals are waited for on a thread of their own, so the
-    // answering threads never see them.
-    sigset_t stopping;
-    sigemptyset(&stopping);
-    sigaddset(&stopping, SIGINT);
-    sigaddset(&stopping, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
+    scores::StopOnSignal::block();
     try {
         const int threads = o.threads > 0 ? o.threads : int(std::max(2u, std::thread::hardware_concurrency()));
         std::unique_ptr<scores::Store> store = scores::openStore(o.database, threads);
@@ -41,15 +34,8 @@ int main(int argc, char** argv) {
                     scores::namesPostgres(o.database) ? "PostgreSQL" : o.database.c_str(),
                     store->schemaVersion());
         std::fflush(stdout);
-        std::thread waiter([&server, stopping] {
-            int sig = 0;
-            sigwait(&stopping, &sig);
-            server.stop();
-        });
+        scores::StopOnSignal stopper(server);
         const bool ran = server.run();
-        // Stopped by other means than a signal: the waiter is sent one.
-        pthread_kill(waiter.native_handle(), SIGTERM);
-        waiter.join();
         return ran ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vindle4-scores: %s\n", e.what());

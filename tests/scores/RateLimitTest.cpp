@@ -18,9 +18,12 @@ TEST(RateLimit, ABurstThenOneForEachRefill) {
     EXPECT_FALSE(r.take("10.0.0.1", t0 + seconds(1)));
     EXPECT_TRUE(r.take("10.0.0.1", t0 + seconds(2)));
     EXPECT_FALSE(r.take("10.0.0.1", t0 + seconds(2)));
+    // An hour on, the burst again and no more; counted only a little past
+    // it, so that a bucket that never runs dry fails here rather than
+    // holding the suite.
     int after = 0;
-    while (r.take("10.0.0.1", t0 + seconds(3600))) ++after;
-    EXPECT_EQ(after, 30);
+    while (after <= 30 && r.take("10.0.0.1", t0 + seconds(3600))) ++after;
+    EXPECT_EQ(after, 30) << (after > 30 ? "the bucket never ran dry: 31 taken at once" : "");
     // Another address has its own bucket.
     EXPECT_TRUE(r.take("10.0.0.2", t0));
 }

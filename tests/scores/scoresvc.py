@@ -6,6 +6,7 @@ import json
 import os
 import re
 import signal
+import socket
 import subprocess
 import time
 
@@ -50,6 +51,31 @@ class Service:
             return r.status, dict((k.lower(), v) for k, v in r.getheaders()), r.read()
         finally:
             c.close()
+
+    def raw(self, data, timeout=10):
+        """data sent as it is, and nothing after; the one answer as
+        (status, headers, body, seconds taken), or None with none by timeout."""
+        start = time.time()
+        with socket.create_connection(("127.0.0.1", self.port), timeout=timeout) as c:
+            c.sendall(data)
+            got = b""
+            try:
+                while b"\r\n\r\n" not in got:
+                    more = c.recv(65536)
+                    if not more:
+                        return None
+                    got += more
+                head, body = got.split(b"\r\n\r\n", 1)
+                lines = head.decode("latin-1").split("\r\n")
+                headers = dict((k.strip().lower(), v.strip()) for k, v in (x.split(":", 1) for x in lines[1:]))
+                while len(body) < int(headers.get("content-length", "0")):
+                    more = c.recv(65536)
+                    if not more:
+                        break
+                    body += more
+            except socket.timeout:
+                return None
+        return int(lines[0].split()[1]), headers, body, time.time() - start
 
     def submit(self, data, **kw):
         status, headers, body = self.request("POST", "/api/v1/games", data, **kw)

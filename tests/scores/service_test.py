@@ -37,6 +37,14 @@ def head(data):
     return rules, digest, score, level
 
 
+def error_only(body):
+    """Whether body is the API's error: {"error": "..."} and nothing else."""
+    try:
+        return list(json.loads(body)) == ["error"]
+    except ValueError:
+        return False
+
+
 def with_field(data, offset, fmt, value):
     b = bytearray(data)
     struct.pack_into(fmt, b, offset, value)
@@ -122,12 +130,52 @@ try:
         ("the level claimed forged", with_field(good, 36, "<i", level + 1), 422),
         ("empty", b"", 400),
         ("too large", b"V" * (128 * 1024 + 1), 413),
+        # The most a replay may be is read, and is no replay.
+        ("the most a replay may be, of nothing", b"V" * (128 * 1024), 400),
     ]
     for what, data, want in bad:
         status, j = svc.submit(data)
         t.check(status == want and isinstance(j, dict) and list(j) == ["error"] and "\n" not in j["error"],
                 "%s: refused %d with one line: %d %s" % (what, want, status, j))
     t.check(svc.all_tops() == before, "the top lists are unchanged by what was refused")
+
+    # A body too large is refused on its announcement, before any of it is
+    # read: headers that announce 129 KiB (or do not say how much) and then
+    # nothing are answered at once, not after the read has timed out.
+    post = b"POST /api/v1/games HTTP/1.1\r\nHost: scores\r\nContent-Type: application/octet-stream\r\n"
+    for what, header, want in [
+        ("129 KiB announced", b"Content-Length: %d" % (129 * 1024), 413),
+        ("a byte over announced", b"Content-Length: %d" % (128 * 1024 + 1), 413),
+        ("more than any number announced", b"Content-Length: 99999999999999999999999", 413),
+        ("chunks of no announced length", b"Transfer-Encoding: chunked", 411),
+    ]:
+        answer = svc.raw(post + header + b"\r\n\r\n")
+        if t.check(answer is not None, "%s, then nothing: answered" % what):
+            status, headers, body, took = answer
+            t.check(status == want and error_only(body),
+                    "%s, then nothing: %d with a reason: %d %r" % (what, want, status, body))
+            t.check(took < 2, "%s, then nothing: answered at once, not after a read: %.1f s" % (what, took))
+    t.check(svc.all_tops() == before, "nothing stored of what was only announced")
+
+    # The API answers no Range: with one, the same whole answer as without;
+    # one it cannot read is refused with a reason, whole.
+    asks = [("GET", "/healthz"), ("GET", "/api/v1/top?mode=red&period=all"),
+            ("GET", "/api/v1/games/" + answers["named-0"]["id"]), ("GET", "/api/v1/nothing"),
+            ("POST", "/api/v1/games")]
+    for method, path in asks:
+        data = named["named-0"] if method == "POST" else None
+        plain = svc.request(method, path, data)
+        for rng in ("bytes=0-3", "bytes=100000-", "bytes=-2", "bytes=0-1,3-4", "bytes=5-3", "bytes=0-1,5-3",
+                    "pages=1"):
+            status, headers, body = svc.request(method, path, data, headers={"Range": rng})
+            what = "%s %s with Range %s" % (method, path, rng)
+            t.check("content-range" not in headers, "%s: no Content-Range: %s" % (what, headers))
+            if rng in ("bytes=5-3", "bytes=0-1,5-3", "pages=1"):
+                t.check(status == 416 and error_only(body),
+                        "%s: refused with a reason: %d %r" % (what, status, body))
+            else:
+                t.check((status, body) == (plain[0], plain[2]),
+                        "%s: answered whole, as without: %d %r" % (what, status, body[:80]))
     status, _, body = svc.request("GET", "/api/v1/top?mode=green&period=all")
     t.check(status == 400 and "error" in json.loads(body), "a mode that is none: 400")
     status, _, body = svc.request("GET", "/api/v1/top?mode=red&period=year")
