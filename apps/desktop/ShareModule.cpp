@@ -45,7 +45,8 @@ ShareModule openShareModule(const std::vector<std::filesystem::path>& places) {
     }
     m.error = std::string("no ") + kShareModuleName + " in ";
     for (std::size_t i = 0; i < places.size(); ++i)
-        m.error += (i ? i + 1 == places.size() ? " or " : ", " : "") + places[i].parent_path().string();
+        m.error +=
+            (i ? i + 1 == places.size() ? " or " : ", " : "") + places[i].parent_path().string();
     if (places.empty()) m.error += "the program's folder, which is not known";
     return m;
 }

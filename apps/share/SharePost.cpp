@@ -96,8 +96,9 @@ int send(Vindle4SharePost* post) {
     httplib::Response response;
     httplib::Error error = httplib::Error::Success;
     if (!client->send(request, response, error))
-        return refuse(post, whyNot(error == httplib::Error::Success ? httplib::Error::Unknown : error,
-                                   where, tooLong));
+        return refuse(post,
+                      whyNot(error == httplib::Error::Success ? httplib::Error::Unknown : error,
+                             where, tooLong));
     post->status = response.status;
     post->answerSize = taken;
     post->whyNot[0] = '\0';

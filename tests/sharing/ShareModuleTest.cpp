@@ -2,8 +2,8 @@
 // it is looked for; one missing, broken or of another kind is one line that
 // names it, and the game goes on without a sharer; a module and a program
 // of two builds refuse each other in words, never by a crash.
-#include "apps/desktop/ScoreClient.h"
 #include "apps/desktop/ShareModule.h"
+#include "apps/desktop/ScoreClient.h"
 
 #include <gtest/gtest.h>
 
@@ -42,17 +42,26 @@ TEST(ShareModule, TheFirstPlaceThatHoldsOneIsOpenedAndSaidWhereNot) {
         const char* what;
         std::vector<fs::path> places;
         bool opens;
-        std::string error; // the start of the line, or what it holds
+        std::string error; // how the line starts
     };
     const Case cases[] = {
-        {"the build's module, after a place that has none", {none, VINDLE_TEST_SHARE_MODULE}, true, ""},
-        {"nowhere", {none, elsewhere}, false,
+        {"the build's module, after a place that has none",
+         {none, VINDLE_TEST_SHARE_MODULE},
+         true,
+         ""},
+        {"nowhere",
+         {none, elsewhere},
+         false,
          "no vindle4-share.so in " + none.parent_path().string() + " or " +
              elsewhere.parent_path().string()},
         {"no shared object", {text}, false, text.string()},
-        {"a broken one is said, not passed over for a good one", {text, VINDLE_TEST_SHARE_MODULE},
-         false, text.string()},
-        {"a shared object of another kind", {VINDLE_TEST_NO_ENTRY}, false,
+        {"a broken one is said, not passed over for a good one",
+         {text, VINDLE_TEST_SHARE_MODULE},
+         false,
+         text.string()},
+        {"a shared object of another kind",
+         {VINDLE_TEST_NO_ENTRY},
+         false,
          std::string(VINDLE_TEST_NO_ENTRY) + " is no sharing module of this game"},
         {"the program's folder unknown", {}, false, "no vindle4-share.so in the program's folder"},
     };
@@ -74,7 +83,8 @@ TEST(ShareModule, IsLookedForBesideTheProgramThenWhereItIsInstalled) {
     ASSERT_EQ(places.size(), 2u);
     const fs::path here = fs::read_symlink("/proc/self/exe").parent_path();
     EXPECT_EQ(places[0], here / sharing::kShareModuleName);
-    EXPECT_EQ(places[1], (here / VINDLE_SHARE_MODULE_DIR / sharing::kShareModuleName).lexically_normal());
+    EXPECT_EQ(places[1],
+              (here / VINDLE_SHARE_MODULE_DIR / sharing::kShareModuleName).lexically_normal());
 }
 
 TEST(ShareModule, AProgramOfAnotherBuildIsRefusedInWords) {
@@ -90,7 +100,8 @@ TEST(ShareModule, AProgramOfAnotherBuildIsRefusedInWords) {
         {"another version", VINDLE4_SHARE_POST_VERSION + 1, sizeof(Vindle4SharePost),
          "the sharing module is of another build than the game"},
         // A smaller struct has no room for the line: nothing is written.
-        {"a smaller struct", VINDLE4_SHARE_POST_VERSION, offsetof(Vindle4SharePost, whyNot), "untouched"},
+        {"a smaller struct", VINDLE4_SHARE_POST_VERSION, offsetof(Vindle4SharePost, whyNot),
+         "untouched"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,7 +115,9 @@ TEST(ShareModule, AProgramOfAnotherBuildIsRefusedInWords) {
 }
 
 // Stand-ins for the module's entry: what the client makes of what it says.
-int saysNothing(Vindle4SharePost*) { return 0; }
+int saysNothing(Vindle4SharePost*) {
+    return 0;
+}
 int claimsTooMuch(Vindle4SharePost* post) {
     const char body[] = R"({"rank":3,"mode":"red"})";
     std::memcpy(post->answer, body, sizeof body - 1);
@@ -129,7 +142,8 @@ TEST(ShareModule, TheClientTrustsNoLengthTheModuleGives) {
         {"a module of another build that says nothing", saysNothing,
          "the sharing module is of another build than the game", 0},
         {"an answer longer than the room given", claimsTooMuch, "", 3},
-        {"a line with no end", endsNoLine, std::string(sizeof(Vindle4SharePost::whyNot) - 1, 'x'), 0},
+        {"a line with no end", endsNoLine, std::string(sizeof(Vindle4SharePost::whyNot) - 1, 'x'),
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
