@@ -2,6 +2,7 @@
 #include "apps/desktop/CommandLine.h"
 #include "apps/desktop/ScoreClient.h"
 #include "apps/desktop/ShareAddress.h"
+#include "apps/desktop/ShareModule.h"
 #include "game/MainForm.h"
 #include "game/ReplayWatch.h"
 #include "game/VerifyReplay.h"
@@ -149,14 +150,23 @@ int main(int argc, char** argv) {
         }
         // Asked for, a saved score goes to the scores service (the address
         // was checked with the options); never while a replay is watched.
+        // Only then is the sharing module opened, with its libraries; without
+        // it the game plays on, its scores unshared.
         std::optional<sharing::ScoreClient> sharer;
-        if (cmd.shareScores && !watching)
-            sharer.emplace(sharing::parseShareAddress(*cmd.shareScores));
+        std::string noSharing;
+        if (cmd.shareScores && !watching) {
+            const sharing::ShareModule module = sharing::openShareModule(sharing::shareModulePlaces());
+            if (module.post)
+                sharer.emplace(sharing::parseShareAddress(*cmd.shareScores), module.post);
+            else
+                noSharing = "scores are not shared: " + module.error;
+        }
         TMainForm form(app, out, scoreDir);
         if (sharer) form.Sharing = &*sharer;
         app.setMainForm(&form);
         // The message box says it on standard error too.
         if (!noDataFolder.empty()) app.showMessage(noDataFolder);
+        if (!noSharing.empty()) app.showMessage(noSharing);
         tk::sdl::WindowOptions window;
         window.windowed = cmd.window;
         window.fit = cmd.scale == cli::Scale::Integer ? tk::ScreenFit::Whole

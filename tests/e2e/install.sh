@@ -5,7 +5,7 @@
 build=$(dirname "$VINDLE4")
 prefix="$E2E_TMP/prefix"
 cmake --install "$build" --prefix "$prefix" >"$E2E_TMP/install.log" 2>&1 || fail "cmake --install: $(cat "$E2E_TMP/install.log")"
-for f in games/vindle4 share/applications/vindle4.desktop share/icons/hicolor/32x32/apps/vindle4.png \
+for f in games/vindle4 lib/games/vindle4/vindle4-share.so share/applications/vindle4.desktop share/icons/hicolor/32x32/apps/vindle4.png \
     share/man/man6/vindle4.6.gz share/metainfo/io.github.vindle4.vindle4.metainfo.xml \
     share/doc/vindle4/copyright share/doc/vindle4/changelog.gz; do
     [ -f "$prefix/$f" ] || fail "not installed: $f"

@@ -32,6 +32,7 @@ fi
 awk '$1 !~ /^d/ { print $6 }' "$E2E_TMP/contents.txt" | sort >"$E2E_TMP/files.txt"
 sort >"$E2E_TMP/expected.txt" <<'FILES'
 ./usr/games/vindle4
+./usr/lib/games/vindle4/vindle4-share.so
 ./usr/share/applications/vindle4.desktop
 ./usr/share/doc/vindle4/changelog.gz
 ./usr/share/doc/vindle4/copyright
@@ -61,6 +62,9 @@ dpkg_root() { dpkg --root="$root" --force-not-root --log=/dev/null "$@"; }
 # The libraries it depends on are the machine's, not the scratch root's.
 dpkg_root --force-depends -i "$deb" >"$E2E_TMP/dpkg.log" 2>&1 || fail "dpkg -i: $(cat "$E2E_TMP/dpkg.log")"
 [ -x "$root/usr/games/vindle4" ] || fail "the game is not installed"
+# The sharing module is a private shared object: read, not run.
+[ "$(stat -c %a "$root/usr/lib/games/vindle4/vindle4-share.so")" = 644 ] ||
+    fail "the sharing module has mode $(stat -c %a "$root/usr/lib/games/vindle4/vindle4-share.so")"
 
 out=$(appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.vindle4.vindle4.metainfo.xml" 2>&1) ||
     fail "appstreamcli validate: $out"
@@ -139,6 +143,18 @@ stop_game
 expected="vindle4: cannot make the folder $blocker/vindle4: Not a directory. The high scores are kept in $here."
 [ "$(grep -cxF "$expected" "$E2E_TMP/game.log")" = 1 ] || fail "not once the line \"$expected\""
 unset XDG_DATA_HOME
+
+# The installed game finds its installed sharing module, and opens it only
+# for --share-scores (nobody answers at port 9: nothing is shared here).
+run_game "$here" vindle4
+grep -q "/vindle4-share\.so$" "/proc/$GAME_PID/maps" && fail "an ordinary start opened the sharing module"
+stop_game
+run_game "$here" vindle4 --share-scores=http://127.0.0.1:9
+grep -q " $root/usr/lib/games/vindle4/vindle4-share\.so$" "/proc/$GAME_PID/maps" ||
+    fail "the installed game did not open $root/usr/lib/games/vindle4/vindle4-share.so: $(cat "$E2E_TMP/game.log")"
+message_shown && fail "a message at a start with --share-scores and the installed module"
+stop_game
+grep -q "scores are not shared" "$E2E_TMP/game.log" && fail "the installed module: $(cat "$E2E_TMP/game.log")"
 
 # Removing it leaves only the package database.
 dpkg_root -r vindle4 >"$E2E_TMP/dpkg.log" 2>&1 || fail "dpkg -r: $(cat "$E2E_TMP/dpkg.log")"

@@ -1,8 +1,9 @@
-// The desktop's sharer against services of the test's own on the loopback:
-// what it sends, what it makes of each answer, and a service that is not
-// there, or takes the call and never answers, or speaks no TLS, costs the
-// game a bounded wait and one line.
+// The desktop's sharer, through the real sharing module, against services
+// of the test's own on the loopback: what it sends, what it makes of each
+// answer, and a service that is not there, or takes the call and never
+// answers, or speaks no TLS, costs the game a bounded wait and one line.
 #include "apps/desktop/ScoreClient.h"
+#include "apps/desktop/ShareModule.h"
 
 #include <httplib.h>
 
@@ -20,6 +21,13 @@ namespace {
 
 // A replay's bytes as far as the client cares: any bytes, NULs among them.
 const std::string kReplay("VNDL\0\x01\xff replay", 14);
+
+// The module the build made, opened as the program opens it.
+sharing::ScoreClient clientOf(const sharing::ShareAddress& at) {
+    const sharing::ShareModule m = sharing::openShareModule({VINDLE_TEST_SHARE_MODULE});
+    if (!m.post) throw std::runtime_error("the sharing module: " + m.error);
+    return sharing::ScoreClient(at, m.post);
+}
 
 // A scores service that answers every game with the status and body set.
 struct Service {
@@ -105,7 +113,7 @@ TEST(ScoreClient, TheReplayIsPostedAsItIsAndTheAnswerRead) {
         Service s;
         s.status = c.status;
         s.body = c.body;
-        sharing::ScoreClient client(s.address());
+        sharing::ScoreClient client = clientOf(s.address());
         const game::SharedScore got = client.share(kReplay);
         if (c.whyNot.empty())
             EXPECT_EQ(got.whyNot, "");
@@ -139,7 +147,7 @@ TEST(ScoreClient, AServiceThatCannotBeHadIsOneLineNamingIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Silent there(c.listening);
-        sharing::ScoreClient client(sharing::parseShareAddress(
+        sharing::ScoreClient client = clientOf(sharing::parseShareAddress(
             std::string(c.scheme) + "://127.0.0.1:" + std::to_string(there.port)));
         const game::SharedScore got = client.share(kReplay);
         EXPECT_EQ(got.whyNot.rfind(c.whyNot + std::to_string(there.port), 0), 0u) << got.whyNot;
@@ -149,8 +157,8 @@ TEST(ScoreClient, AServiceThatCannotBeHadIsOneLineNamingIt) {
 
 TEST(ScoreClient, HttpsToAServiceThatSpeaksNoTlsFails) {
     Service s;
-    sharing::ScoreClient client(
-        sharing::parseShareAddress("https://127.0.0.1:" + std::to_string(s.port)));
+    sharing::ScoreClient client =
+        clientOf(sharing::parseShareAddress("https://127.0.0.1:" + std::to_string(s.port)));
     const game::SharedScore got = client.share(kReplay);
     EXPECT_EQ(got.whyNot,
               "no secure connection could be made to 127.0.0.1:" + std::to_string(s.port));
