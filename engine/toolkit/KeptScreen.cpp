@@ -66,8 +66,9 @@ ReadKeptScreen parseKeptScreen(std::string_view text) {
         const std::string at = "line " + std::to_string(lineNumber);
         if (line.empty() || line.front() == '#') continue;
         const std::size_t eq = line.find('=');
-        const std::string_view key = line.substr(0, eq), value =
-            eq == std::string_view::npos ? std::string_view{} : line.substr(eq + 1);
+        const std::string_view key = line.substr(0, eq), value = eq == std::string_view::npos
+                                                                     ? std::string_view{}
+                                                                     : line.substr(eq + 1);
         if (key == "screen" && eq != std::string_view::npos) {
             if (sawScreen) return broken(at + " says the screen a second time");
             sawScreen = true;
@@ -83,8 +84,8 @@ ReadKeptScreen parseKeptScreen(std::string_view text) {
             Rect r;
             if (!windowRect(value, r))
                 return broken(at + ": the window is not X,Y,WIDTH,HEIGHT of a size from " +
-                              std::to_string(kMinKeptSide) + " to " +
-                              std::to_string(kMaxKeptSide) + " pixels");
+                              std::to_string(kMinKeptSide) + " to " + std::to_string(kMaxKeptSide) +
+                              " pixels");
             kept.window = r;
         } else {
             return broken(at + " is no setting of the game's");

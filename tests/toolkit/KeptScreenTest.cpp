@@ -57,7 +57,8 @@ TEST(KeptScreen, AFileThatIsNotOursIsRefusedWhole) {
     const Case cases[] = {
         {"empty", ""},
         {"only a comment", "# nothing\n"},
-        {"garbage", "\x7f" "ELF\x02\x01\x01\n"},
+        {"garbage", "\x7f"
+                    "ELF\x02\x01\x01\n"},
         {"a NUL in the line", std::string("screen=full\0\n", 13)},
         {"words", "hello world\n"},
         {"no end to the last line", "screen=full"},
@@ -108,21 +109,30 @@ TEST(KeptScreen, AKeptWindowComesBackOntoTheScreensThereAre) {
         {"at the very edges", {0, 0, 1920, 1040}, {main}, {0, 0, 1920, 1040}},
         {"partly below the task bar", {1500, 800, 800, 600}, {main}, {1120, 440, 800, 600}},
         {"partly above the top", {10, -30, 800, 600}, {main}, {10, 0, 800, 600}},
-        {"across two screens, more on the left", {-900, 100, 1000, 600}, {main, left},
+        {"across two screens, more on the left",
+         {-900, 100, 1000, 600},
+         {main, left},
          {-1000, 100, 1000, 600}},
-        {"across two screens, more on the main", {-100, 100, 1000, 600}, {main, left},
+        {"across two screens, more on the main",
+         {-100, 100, 1000, 600},
+         {main, left},
          {0, 100, 1000, 600}},
-        {"off every screen: on the main one, centred", {5000, 5000, 800, 600}, {main, left},
+        {"off every screen: on the main one, centred",
+         {5000, 5000, 800, 600},
+         {main, left},
          {560, 220, 800, 600}},
         {"on a screen unplugged since", {-1200, 10, 800, 600}, {main}, {560, 220, 800, 600}},
         {"larger than the screen", {-50, -50, 2500, 1500}, {main}, {0, 0, 1920, 1040}},
         {"larger and off every screen", {9000, 0, 4000, 3000}, {main}, {0, 0, 1920, 1040}},
         {"touching the screen's edge only", {1920, 0, 800, 600}, {main}, {560, 220, 800, 600}},
         {"no screen known", {5000, 5000, 800, 600}, {}, {5000, 5000, 800, 600}},
-        {"an empty screen passed over", {5000, 5000, 800, 600}, {Rect{}, main},
+        {"an empty screen passed over",
+         {5000, 5000, 800, 600},
+         {Rect{}, main},
          {560, 220, 800, 600}},
     };
-    for (const Case& c : cases) EXPECT_EQ(tk::placeOnScreens(c.window, c.screens), c.placed) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(tk::placeOnScreens(c.window, c.screens), c.placed) << c.name;
 }
 
 } // namespace
