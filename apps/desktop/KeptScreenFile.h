@@ -5,6 +5,8 @@
 #pragma once
 #include "engine/toolkit/KeptScreen.h"
 
+#include "engine/platform/TellUser.h"
+
 #include <filesystem>
 #include <string>
 
@@ -37,5 +39,19 @@ class ScreenKeeper {
     std::filesystem::path folder_;
     bool told_ = false;
 };
+
+// A program's window options (the desktop's or Windows') as the player last
+// had the screen in the folder: the kept choice unless --window asks for a
+// window all the same, where the window stood, and every change kept
+// through keeper. A file that cannot be used is said and ignored.
+template <typename Options>
+void startAsKept(Options& window, bool windowAsked, ScreenKeeper& keeper,
+                 const std::filesystem::path& folder) {
+    const LoadedScreen loaded = loadKeptScreen(folder);
+    if (!loaded.complaint.empty()) platform::tellUser(loaded.complaint);
+    window.kept = loaded.kept;
+    window.windowed = windowAsked || !loaded.kept.fullScreen;
+    window.keep = [&keeper](const tk::KeptScreen& k) { keeper.keep(k); };
+}
 
 } // namespace settings
