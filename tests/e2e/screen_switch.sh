@@ -10,49 +10,9 @@ start_xvfb 1024x768
 # known; made known here, it is set on every window and can be read.
 xprop -root -f _MOTIF_WM_HINTS 32c -set _MOTIF_WM_HINTS 0 && xprop -root -remove _MOTIF_WM_HINTS ||
     fail "cannot make the frame hint's atom known"
+FRAMED_HINT="= 0x2, 0x0, 0x1,"
+. "$E2E_SOURCE/tests/e2e/kept_screen.sh"
 
-DIR="$E2E_TMP/table"
-mkdir -p "$DIR"
-write_table "$DIR/Vindle4.qwe" "900 800 700 600 500 400 300 200 100 50" \
-    "Ann Bo Cy Di Ed Flo Gus Hal Ivy Jo"
-cp "$DIR/Vindle4.qwe" "$E2E_TMP/table.before"
-SETTINGS="$DIR/Vindle4.ini"
-
-# place: the window's corner and size as "X,Y WxH".
-place() {
-    xdotool getwindowgeometry "$WINDOW" |
-        sed -n 's/.*Position: \([-0-9]*,[-0-9]*\).*/\1/p; s/.*Geometry: \([0-9]*x[0-9]*\).*/\1/p' |
-        paste -sd' '
-}
-# framed: whether the window asks for the window manager's frame.
-framed() { xprop -id "$WINDOW" _MOTIF_WM_HINTS 2>/dev/null | grep -q "= 0x2, 0x0, 0x1,"; }
-# expect_screen full|window "X,Y WxH" WHEN: the window there, framed or not, in 3 s.
-expect_screen() {
-    for _ in $(seq 1 60); do
-        if [ "$(place)" = "$2" ]; then
-            if [ "$1" = window ] && framed; then return 0; fi
-            if [ "$1" = full ] && ! framed; then return 0; fi
-        fi
-        sleep 0.05
-    done
-    if framed; then f=framed; else f=borderless; fi
-    fail "$3: the window is $f at $(place), not $1 at $2"
-}
-# expect_kept TEXT WHEN: the settings file's lines but its comment.
-expect_kept() {
-    kept=$(grep -v '^#' "$SETTINGS" 2>/dev/null | paste -sd' ')
-    [ "$kept" = "$1" ] || fail "$2: Vindle4.ini keeps \"$kept\", not \"$1\""
-}
-# quit WHEN: Escape on the title screen ends the game, which also shows
-# that the keys still reach it after a switch.
-quit() {
-    key Escape
-    wait_exit 5
-    [ "$EXIT_STATUS" = 0 ] || fail "$1: Escape ended the game with status $EXIT_STATUS"
-}
-table_untouched() {
-    cmp -s "$DIR/Vindle4.qwe" "$E2E_TMP/table.before" || fail "$1: the table was touched"
-}
 start() {
     (cd "$DIR" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$VINDLE4" "$@") \
         >"$E2E_TMP/game.log" 2>&1 &

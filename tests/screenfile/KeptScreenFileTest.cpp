@@ -99,9 +99,13 @@ TEST_F(KeptScreenFile, NeverTouchesTheTableNorWaitsForItsLock) {
     EXPECT_EQ(settings::saveKeptScreen(dir_, {false, tk::Rect{0, 0, 800, 600}}), "");
     EXPECT_EQ(read("Vindle4.qwe"), table);
     EXPECT_EQ(fs::last_write_time(dir_ / "Vindle4.qwe"), before);
-    std::size_t files = 0;
-    for ([[maybe_unused]] const fs::directory_entry& e : fs::directory_iterator(dir_)) ++files;
-    EXPECT_EQ(files, 2u) << "only the table and the settings";
+    // Nothing of the table's beside it either, no kept copy, no new one:
+    // only the lock file Windows holds the folder's lock in.
+    for (const fs::directory_entry& e : fs::directory_iterator(dir_)) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name == "Vindle4.qwe" || name == "Vindle4.ini" || name == "vindle4.lck")
+            << name;
+    }
 }
 
 TEST_F(KeptScreenFile, AFolderThatIsGoneIsSaidOnceByTheKeeper) {
