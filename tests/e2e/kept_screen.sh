@@ -48,3 +48,21 @@ quit() {
 table_untouched() {
     cmp -s "$DIR/Vindle4.qwe" "$E2E_TMP/table.before" || fail "$1: the table was touched"
 }
+# hold_switch full|window "X,Y WxH" WHEN: Alt+Enter held down for a second
+# and a half, long past the key's repeat, switches once and no more: the
+# window stays there all along.
+hold_switch() {
+    xdotool keydown alt+Return
+    expect_screen "$1" "$2" "$3"
+    for _ in $(seq 1 15); do
+        sleep 0.1
+        now=$(place)
+        # shellcheck disable=SC2254
+        case "$now" in $2) ;; *)
+            xdotool keyup alt+Return
+            fail "$3: held, Alt+Enter switched again (the window went to $now)"
+            ;;
+        esac
+    done
+    xdotool keyup alt+Return
+}

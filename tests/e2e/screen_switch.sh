@@ -41,8 +41,7 @@ expect_screen window "40,30 900x700" "the start after the window"
 key F11
 expect_screen full "0,0 1024x768" "F11 from the window"
 expect_kept "screen=full window=40,30,900,700" "after F11"
-key alt+Return
-expect_screen window "40,30 900x700" "Alt+Enter back to the window"
+hold_switch window "40,30 900x700" "Alt+Enter held, back to the window"
 key alt+Return
 expect_screen full "0,0 1024x768" "Alt+Enter to full screen again"
 quit "the start after the window"

@@ -44,6 +44,9 @@ expect_screen window "40,30 900x700" "the start after the window"
 key alt+Return
 expect_screen full "0,0 1024x768" "Alt+Enter from the window"
 expect_kept "screen=full window=40,30,900,700" "after Alt+Enter to full screen"
+hold_switch window "40,30 900x700" "Alt+Enter held, back to the window"
+key alt+Return
+expect_screen full "0,0 1024x768" "Alt+Enter to full screen again"
 quit "the start after the window"
 
 start --window
