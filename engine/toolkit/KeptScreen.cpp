@@ -56,12 +56,14 @@ ReadKeptScreen parseKeptScreen(std::string_view text) {
     KeptScreen kept;
     bool sawScreen = false, sawWindow = false;
     int lineNumber = 0;
+    // Saved again by a Windows editor, the text may start with UTF-8's mark
+    // and its last line have no end.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     while (!text.empty()) {
         ++lineNumber;
-        const std::size_t end = text.find('\n');
-        if (end == std::string_view::npos) return broken("its last line has no end");
+        const std::size_t end = std::min(text.find('\n'), text.size());
         std::string_view line = text.substr(0, end);
-        text.remove_prefix(end + 1);
+        text.remove_prefix(std::min(end + 1, text.size()));
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const std::string at = "line " + std::to_string(lineNumber);
         if (line.empty() || line.front() == '#') continue;

@@ -38,9 +38,10 @@ struct ReadKeptScreen {
     std::optional<KeptScreen> kept; // none: the file is not one of ours
     std::string error;              // then why, in a few words
 };
-// The file's text read strictly: lines ended by LF or CR LF, blank lines and
-// lines starting with # skipped, screen= once and window= at most once, no
-// other line. A text that is anything else is not kept at all.
+// The file's text read strictly: lines ended by LF or CR LF (the last may
+// have no end; UTF-8's mark may stand first), blank lines and lines starting
+// with # skipped, screen= once and window= at most once, no other line. A
+// text that is anything else is not kept at all.
 ReadKeptScreen parseKeptScreen(std::string_view text);
 
 // Where a kept window goes on the screens there are now (their usable

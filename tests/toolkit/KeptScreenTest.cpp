@@ -41,6 +41,10 @@ TEST(KeptScreen, ReadsWhatAPlayersEditorLeaves) {
         {"CR LF", "screen=window\r\nwindow=10,20,640,480\r\n", {false, Rect{10, 20, 640, 480}}},
         {"comments and blank lines", "# mine\n\n# more\r\n\r\nscreen=full\n", {true, std::nullopt}},
         {"the window first", "window=0,0,800,600\nscreen=full\n", {true, Rect{0, 0, 800, 600}}},
+        {"no end to the last line",
+         "screen=window\r\nwindow=1,2,640,480",
+         {false, Rect{1, 2, 640, 480}}},
+        {"UTF-8's mark first", "\xEF\xBB\xBFscreen=window\r\n", {false, std::nullopt}},
     };
     for (const Case& c : cases) {
         const tk::ReadKeptScreen r = parseKeptScreen(c.text);
@@ -61,7 +65,9 @@ TEST(KeptScreen, AFileThatIsNotOursIsRefusedWhole) {
                     "ELF\x02\x01\x01\n"},
         {"a NUL in the line", std::string("screen=full\0\n", 13)},
         {"words", "hello world\n"},
-        {"no end to the last line", "screen=full"},
+        {"a mark of UTF-16", "\xFF\xFEs\0c\0r\0"},
+        {"UTF-8's mark twice", "\xEF\xBB\xBF\xEF\xBB\xBFscreen=full\n"},
+        {"a number cut short by the line's end", "screen=window\nwindow=0,0,800,6"},
         {"no screen", "window=0,0,800,600\n"},
         {"the screen twice", "screen=full\nscreen=window\n"},
         {"the window twice", "screen=full\nwindow=0,0,800,600\nwindow=0,0,800,600\n"},
