@@ -1,5 +1,6 @@
 // The entry: the options, the application, the one window, the message loop.
 #include "apps/desktop/CommandLine.h"
+#include "apps/desktop/KeptScreenFile.h"
 #include "apps/desktop/ScoreClient.h"
 #include "apps/desktop/ShareAddress.h"
 #include "apps/desktop/ShareModule.h"
@@ -172,6 +173,9 @@ int main(int argc, char** argv) {
         window.fit = cmd.scale == cli::Scale::Integer ? tk::ScreenFit::Whole
                      : cmd.scale == cli::Scale::None  ? tk::ScreenFit::Unscaled
                                                       : tk::ScreenFit::Sharp;
+        // The screen as the player last had it, kept beside the table.
+        settings::ScreenKeeper keeper(scoreDir);
+        if (!watching) settings::startAsKept(window, cmd.window, keeper, scoreDir);
         if (!watching) return tk::sdl::runWindow(app, form, window);
         replay::ReplayWatch watch(watched.replay, app, form, gameClock, clock, watched.name);
         window.events = &watch;

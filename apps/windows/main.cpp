@@ -3,6 +3,7 @@
 // goes wrong before the window is up is said in a message box, and after,
 // in the game's own.
 #include "apps/desktop/CommandLine.h"
+#include "apps/desktop/KeptScreenFile.h"
 #include "assets/Assets.h"
 #include "backends/win32/WinAudio.h"
 #include "backends/win32/WinText.h"
@@ -180,6 +181,9 @@ int wmain(int argc, wchar_t** argv) {
         window.fit = cmd.scale == cli::Scale::Integer ? tk::ScreenFit::Whole
                      : cmd.scale == cli::Scale::None  ? tk::ScreenFit::Unscaled
                                                       : tk::ScreenFit::Sharp;
+        // The screen as the player last had it, kept beside the table.
+        settings::ScreenKeeper keeper(scoreDir);
+        if (!watching) settings::startAsKept(window, cmd.window, keeper, scoreDir);
         whyNot.clear();
         // A watched replay stands in front of the application in the window.
         std::optional<replay::ReplayWatch> watch;

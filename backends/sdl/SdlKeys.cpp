@@ -59,11 +59,24 @@ int virtualKey(SDL_Keycode k, bool numLock) {
     return lookUp(kOtherKeys, k);
 }
 
+// Alt+Enter and F11, the desktop's ways to switch between full screen and a
+// window. Ctrl or the logo key with them is some other program's shortcut.
+bool switchesScreen(const SDL_Keysym& key) {
+    const Uint16 m = key.mod;
+    if (m & (KMOD_CTRL | KMOD_GUI)) return false;
+    if (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) return (m & KMOD_ALT) != 0;
+    return key.sym == SDLK_F11 && !(m & KMOD_ALT);
+}
+
 } // namespace
 
 Keystroke translateKey(const SDL_Keysym& key) {
     const Uint16 m = key.mod;
     Keystroke out;
+    if (switchesScreen(key)) {
+        out.switchesScreen = true;
+        return out;
+    }
     out.vk = virtualKey(key.sym, (m & KMOD_NUM) != 0);
     out.shift = ShiftState{(m & KMOD_SHIFT) != 0, (m & KMOD_CTRL) != 0, (m & KMOD_ALT) != 0,
                            (m & KMOD_CAPS) != 0};

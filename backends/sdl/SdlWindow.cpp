@@ -1,9 +1,9 @@
 #include "backends/sdl/SdlWindow.h"
 
-#include "engine/toolkit/Viewport.h"
 #include "backends/sdl/SdlKeys.h"
 #include "backends/sdl/SdlPads.h"
 #include "backends/sdl/SdlSharpScreen.h"
+#include "engine/toolkit/Viewport.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -125,7 +125,8 @@ class Window final : public HostWindow {
     Window(Application& app, Form& form, const WindowOptions& options)
         : app_(app), ev_(options.events ? *options.events : app),
           clock_(options.clock ? *options.clock : app.clock()), form_(form),
-          windowed_(options.windowed), fit_(options.fit) {}
+          windowed_(options.windowed), fit_(options.fit), kept_(options.kept), told_(options.kept),
+          keep_(options.keep) {}
     ~Window() {
         app_.setHost(nullptr);
         for (SDL_Cursor* c : cursors_)
@@ -136,15 +137,19 @@ class Window final : public HostWindow {
 
     bool open() {
         const int dw = std::max(form_.designWidth, 1), dh = std::max(form_.designHeight, 1);
+        std::optional<Rect> place;
+        if (kept_.window) place = placeOnScreens(*kept_.window, usableAreas());
         if (windowed_) {
             // The window manager's frame and sizes; the game screen as it
-            // was designed at first.
-            window_ =
-                SDL_CreateWindow(app_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 dw, dh, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+            // was designed at first, or the window as the player left it.
+            const Rect r =
+                place.value_or(Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, dw, dh});
+            window_ = SDL_CreateWindow(app_.title.c_str(), r.x, r.y, r.w, r.h,
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
         } else {
+            // The display the kept window was on, else the first.
             SDL_Rect b{0, 0, dw, dh};
-            if (SDL_GetDisplayBounds(0, &b) != 0) b = {0, 0, dw, dh};
+            if (SDL_GetDisplayBounds(place ? displayOf(*place) : 0, &b) != 0) b = {0, 0, dw, dh};
             scale_ = pixelScaleFor(b.w, b.h, form_.designWidth, form_.designHeight);
             // No window frame; at the display's bounds rather than SDL's
             // full-screen flag, which does not cover the screen without a
@@ -182,10 +187,14 @@ class Window final : public HostWindow {
             SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
         // The form is created while its window is still hidden, and shown,
         // sized and activated once the window is up.
-        ev_.start([this] {
+        ev_.start([this, place] {
             SDL_ShowWindow(window_);
+            // Placed again once shown: a window manager that frames it only
+            // now has SDL put the window, not the frame, where it was.
+            if (windowed_ && place) SDL_SetWindowPosition(window_, place->x, place->y);
             SDL_RaiseWindow(window_);
             SDL_SetWindowInputFocus(window_);
+            noteWindow();
             return clientSize();
         });
         SDL_StartTextInput();
@@ -369,6 +378,11 @@ class Window final : public HostWindow {
             // The shift state is the event's own, not the keyboard's now:
             // several key events may wait in the queue.
             const Keystroke k = translateKey(e.key.keysym);
+            if (k.switchesScreen) {
+                // Held, the key switches once.
+                if (!e.key.repeat) switchScreen();
+                break;
+            }
             if (k.vk != 0) ev_.keyDown(k.vk, k.shift);
             break;
         }
@@ -397,6 +411,10 @@ class Window final : public HostWindow {
                 // SDL replaces the window's surface at the next frame.
                 surfaceResized_ = true;
                 syncSize();
+                noteWindow();
+                break;
+            case SDL_WINDOWEVENT_MOVED:
+                noteWindow();
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 ev_.activate();
@@ -451,7 +469,99 @@ class Window final : public HostWindow {
         return 0;
     }
 
+    // The player's screen told, where it differs from what was told last.
+    void tellKept() {
+        if (!keep_ || kept_ == told_) return;
+        told_ = kept_;
+        keep_(kept_);
+    }
+
   private:
+    // The displays' usable areas, the first display's first.
+    static std::vector<Rect> usableAreas() {
+        std::vector<Rect> out;
+        for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+            SDL_Rect r;
+            if (SDL_GetDisplayUsableBounds(i, &r) == 0) out.push_back(Rect{r.x, r.y, r.w, r.h});
+        }
+        return out;
+    }
+
+    // The display a window's place lies on most, else the first.
+    static int displayOf(const Rect& place) {
+        int best = 0;
+        std::int64_t most = 0;
+        for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+            SDL_Rect b;
+            if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+            const Rect o = Rect{b.x, b.y, b.w, b.h}.intersect(place);
+            if (std::int64_t(o.w) * o.h > most) {
+                most = std::int64_t(o.w) * o.h;
+                best = i;
+            }
+        }
+        return best;
+    }
+
+    // Where the ordinary window stands, kept while it is neither maximised
+    // nor minimised: that is the place it comes back to.
+    void noteWindow() {
+        if (!windowed_ || !window_) return;
+        const Uint32 f = SDL_GetWindowFlags(window_);
+        if (f & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+        Rect r;
+        SDL_GetWindowPosition(window_, &r.x, &r.y);
+        SDL_GetWindowSize(window_, &r.w, &r.h);
+        if (r.w < kMinKeptSide || r.h < kMinKeptSide || r.w > kMaxKeptSide || r.h > kMaxKeptSide)
+            return;
+        r.x = std::clamp(r.x, -kMaxKeptPosition, kMaxKeptPosition);
+        r.y = std::clamp(r.y, -kMaxKeptPosition, kMaxKeptPosition);
+        kept_.window = r;
+    }
+
+    // Alt+Enter, F11: the borderless window at its display's bounds becomes
+    // an ordinary one where the player last had it (at first the design
+    // size, centred), and back. The fit stays as the options said.
+    void switchScreen() {
+        const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+        if (windowed_) {
+            noteWindow();
+            SDL_Rect b;
+            if (SDL_GetDisplayBounds(display, &b) != 0) return;
+            if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(window_);
+            windowed_ = false;
+            SDL_SetWindowResizable(window_, SDL_FALSE);
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, b.x, b.y);
+            SDL_SetWindowSize(window_, b.w, b.h);
+            if (onWayland()) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else {
+            if (onWayland()) SDL_SetWindowFullscreen(window_, 0);
+            Rect r;
+            if (kept_.window) {
+                r = placeOnScreens(*kept_.window, usableAreas());
+            } else {
+                SDL_Rect u;
+                if (SDL_GetDisplayUsableBounds(display, &u) != 0) u = {0, 0, 0, 0};
+                r = placeOnScreens(Rect{u.x + (u.w - form_.designWidth) / 2,
+                                        u.y + (u.h - form_.designHeight) / 2, form_.designWidth,
+                                        form_.designHeight},
+                                   {Rect{u.x, u.y, u.w, u.h}});
+            }
+            windowed_ = true;
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+            SDL_SetWindowResizable(window_, SDL_TRUE);
+            SDL_SetWindowSize(window_, r.w, r.h);
+            SDL_SetWindowPosition(window_, r.x, r.y);
+            noteWindow();
+        }
+        kept_.fullScreen = !windowed_;
+        surfaceResized_ = true;
+        syncSize();
+        wholeWindow_ = placed_;
+        tellKept();
+    }
+
     // On X11 the loop sleeps on the display connection itself. SDL's own
     // wait would post a wake-up message to the window from time to time,
     // and one still on its way when the window closes makes Xlib end the
@@ -484,8 +594,11 @@ class Window final : public HostWindow {
     WindowEvents& ev_;
     const Clock& clock_;
     Form& form_;
-    const bool windowed_;
+    bool windowed_;
     const ScreenFit fit_;
+    KeptScreen kept_; // the player's screen as it is now
+    KeptScreen told_; // as it was told last
+    std::function<void(const KeptScreen&)> keep_;
     bool placed_ = false;      // the design-sized form placed by view_
     Viewport view_;            // placed: where the screen lies in the window
     bool wholeWindow_ = false; // placed: margins and all go out next
@@ -523,6 +636,8 @@ int runWindow(Application& app, Form& form, const WindowOptions& options) {
     {
         Window w(app, form, options);
         if (w.open()) rc = w.run();
+        // Where the ordinary window was last, for the next start.
+        w.tellKept();
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return rc;

@@ -1,8 +1,10 @@
 #pragma once
 #include "engine/toolkit/Application.h"
 #include "engine/toolkit/Form.h"
+#include "engine/toolkit/KeptScreen.h"
 #include "engine/toolkit/Viewport.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,9 +12,18 @@ namespace tk::sdl {
 
 struct WindowOptions {
     // An ordinary window, decorated and resizable, at the design size at
-    // first; the screen is centred in it on black at the largest whole scale
-    // that fits, scaled down where even that does not fit.
+    // first, or where kept.window says; the screen is centred in it on black
+    // at the largest whole scale that fits, scaled down where even that does
+    // not fit. Alt+Enter and F11 switch between the two.
     bool windowed = false;
+    // The player's screen as it was kept: the choice, which a switch
+    // changes (windowed says how this start begins), and where the ordinary
+    // window stood, brought onto the displays there are now.
+    KeptScreen kept;
+    // Told the player's screen whenever it differs from what was last told
+    // (kept at first): after a switch, and as the window closes with where
+    // the ordinary window was last.
+    std::function<void(const KeptScreen&)> keep;
     // How the screen meets the window or the display: by default sharp
     // where a whole scale would leave much of it unused (1920 x 1080).
     ScreenFit fit = ScreenFit::Sharp;

@@ -147,7 +147,8 @@ class Window final : public HostWindow {
     Window(Application& app, Form& form, const WindowOptions& options)
         : app_(app), ev_(options.events ? *options.events : app),
           clock_(options.clock ? *options.clock : app.clock()), form_(form),
-          windowed_(options.windowed), fit_(options.fit) {}
+          windowed_(options.windowed), fit_(options.fit), kept_(options.kept), told_(options.kept),
+          keep_(options.keep) {}
     ~Window() {
         app_.setHost(nullptr);
         if (hwnd_) DestroyWindow(hwnd_);
@@ -159,6 +160,12 @@ class Window final : public HostWindow {
     bool open(std::string& whyNot);
     int run();
     void present() override;
+    // The player's screen told, where it differs from what was told last.
+    void tellKept() {
+        if (!keep_ || kept_ == told_) return;
+        told_ = kept_;
+        keep_(kept_);
+    }
 
   private:
     static LRESULT CALLBACK procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -169,7 +176,14 @@ class Window final : public HostWindow {
     void syncSize();
     // An ordinary window's frame: the design size at the monitor's scale.
     RECT windowedRect(const RECT& work, DWORD style, UINT dpi) const;
-    void coverMonitor();
+    void coverMonitor(UINT flags = 0);
+    // The frame around a client area on the desktop, at its monitor's scale,
+    // brought onto the monitors' work areas.
+    RECT keptRect(const Rect& client, DWORD style) const;
+    // Where the ordinary window's client area stands, while it is neither
+    // maximised nor minimised.
+    void noteWindow();
+    void switchScreen();
     bool toForm(int x, int y, Point& at) const;
     void updateCursor(int x, int y);
     LRESULT key(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -186,8 +200,11 @@ class Window final : public HostWindow {
     WindowEvents& ev_;
     const Clock& clock_;
     Form& form_;
-    const bool windowed_;
+    bool windowed_;
     const ScreenFit fit_;
+    KeptScreen kept_; // the player's screen as it is now
+    KeptScreen told_; // as it was told last
+    std::function<void(const KeptScreen&)> keep_;
     DpiCalls dpi_;
     HWND hwnd_ = nullptr;
     HICON icon_ = nullptr;
@@ -232,7 +249,9 @@ bool Window::open(std::string& whyNot) {
     const DWORD style = windowed_ ? WS_OVERLAPPEDWINDOW : WS_POPUP;
     // Made hidden, where it will show: over the monitor, or framed and
     // centred in its work area.
-    const RECT r = windowed_ ? windowedRect(mi.rcWork, style, DpiCalls::of(monitor)) : mi.rcMonitor;
+    const RECT r = !windowed_     ? mi.rcMonitor
+                   : kept_.window ? keptRect(*kept_.window, style)
+                                  : windowedRect(mi.rcWork, style, DpiCalls::of(monitor));
     hwnd_ = CreateWindowExW(0, kClassName, widen(app_.title).c_str(), style, r.left, r.top,
                             r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, this);
     if (!hwnd_) {
@@ -260,6 +279,7 @@ bool Window::open(std::string& whyNot) {
         return clientSize();
     });
     live_ = true;
+    noteWindow();
     rethrowFailure();
     // A handler that must be seen before it goes on (the high-score list
     // before its file is written) shows the frame at once.
@@ -281,13 +301,80 @@ RECT Window::windowedRect(const RECT& work, DWORD style, UINT dpi) const {
     }
 }
 
-void Window::coverMonitor() {
+void Window::coverMonitor(UINT flags) {
     MONITORINFO mi{};
     mi.cbSize = sizeof mi;
     if (!GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &mi)) return;
     const RECT& m = mi.rcMonitor;
     SetWindowPos(hwnd_, nullptr, m.left, m.top, m.right - m.left, m.bottom - m.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+                 SWP_NOZORDER | SWP_NOACTIVATE | flags);
+}
+
+BOOL CALLBACK addWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM areas) {
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    if (GetMonitorInfoW(monitor, &mi)) {
+        const RECT& w = mi.rcWork;
+        // The main monitor first: a window on none goes there.
+        auto& out = *reinterpret_cast<std::vector<Rect>*>(areas);
+        const Rect r{w.left, w.top, w.right - w.left, w.bottom - w.top};
+        if (mi.dwFlags & MONITORINFOF_PRIMARY)
+            out.insert(out.begin(), r);
+        else
+            out.push_back(r);
+    }
+    return TRUE;
+}
+
+RECT Window::keptRect(const Rect& client, DWORD style) const {
+    RECT r{client.x, client.y, client.x + client.w, client.y + client.h};
+    dpi_.frame(r, style, DpiCalls::of(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST)));
+    std::vector<Rect> areas;
+    EnumDisplayMonitors(nullptr, nullptr, &addWorkArea, reinterpret_cast<LPARAM>(&areas));
+    const Rect placed =
+        placeOnScreens(Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}, areas);
+    return RECT{placed.x, placed.y, placed.x + placed.w, placed.y + placed.h};
+}
+
+void Window::noteWindow() {
+    if (!windowed_ || !hwnd_ || IsIconic(hwnd_) || IsZoomed(hwnd_)) return;
+    RECT rc{};
+    POINT corner{0, 0};
+    if (!GetClientRect(hwnd_, &rc) || !ClientToScreen(hwnd_, &corner)) return;
+    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    if (w < kMinKeptSide || h < kMinKeptSide || w > kMaxKeptSide || h > kMaxKeptSide) return;
+    kept_.window = Rect{std::clamp<int>(corner.x, -kMaxKeptPosition, kMaxKeptPosition),
+                        std::clamp<int>(corner.y, -kMaxKeptPosition, kMaxKeptPosition), w, h};
+}
+
+// Alt+Enter: the borderless window over its monitor becomes an ordinary one
+// where the player last had it (at first the design size, centred), and
+// back. The fit stays as the options said.
+void Window::switchScreen() {
+    if (windowed_) {
+        if (IsZoomed(hwnd_) || IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
+        noteWindow();
+        windowed_ = false;
+        SetWindowLongPtrW(hwnd_, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+        coverMonitor(SWP_FRAMECHANGED);
+    } else {
+        windowed_ = true;
+        constexpr DWORD style = WS_OVERLAPPEDWINDOW;
+        MONITORINFO mi{};
+        mi.cbSize = sizeof mi;
+        const HMONITOR monitor = MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST);
+        GetMonitorInfoW(monitor, &mi);
+        const RECT r = kept_.window ? keptRect(*kept_.window, style)
+                                    : windowedRect(mi.rcWork, style, DpiCalls::of(monitor));
+        SetWindowLongPtrW(hwnd_, GWL_STYLE, style | WS_VISIBLE);
+        SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        noteWindow();
+    }
+    kept_.fullScreen = !windowed_;
+    syncSize();
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    tellKept();
 }
 
 Size Window::clientSize() {
@@ -370,6 +457,7 @@ LRESULT Window::key(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     m.scanCode = int((lp >> 16) & 0xFF);
     m.extended = ((lp >> 24) & 1) != 0;
     m.system = msg == WM_SYSKEYDOWN;
+    m.repeat = ((lp >> 30) & 1) != 0;
     m.shift = down(VK_SHIFT);
     m.leftCtrl = down(VK_LCONTROL);
     m.rightCtrl = down(VK_RCONTROL);
@@ -382,6 +470,7 @@ LRESULT Window::key(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         const Form* f = app_.mainForm();
         return f && f->ownsShortcutKey(vk);
     });
+    if (k.switchesScreen && live_) switchScreen();
     if (k.vk != 0 && live_) ev_.keyDown(k.vk, k.shift);
     return k.toSystem ? DefWindowProcW(hwnd, msg, wp, lp) : 0;
 }
@@ -451,6 +540,10 @@ LRESULT Window::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         break;
     case WM_SIZE:
         if (wp != SIZE_MINIMIZED && live_) syncSize();
+        if (live_) noteWindow();
+        return 0;
+    case WM_MOVE:
+        if (live_) noteWindow();
         return 0;
     case WM_SETFOCUS:
         if (live_) ev_.activate();
@@ -552,7 +645,10 @@ int Window::run() {
 int runWindow(Application& app, Form& form, const WindowOptions& options, std::string& whyNot) {
     Window w(app, form, options);
     if (!w.open(whyNot)) return 1;
-    return w.run();
+    const int status = w.run();
+    // Where the ordinary window was last, for the next start.
+    w.tellKept();
+    return status;
 }
 
 } // namespace tk::win32

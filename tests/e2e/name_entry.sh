@@ -1,6 +1,7 @@
 # A whole game to its end in the real window: a table whose tenth score is
-# below zero, four crashes, a name typed into the field and Enter; then the
-# file holds the new entry at its rank, still twenty CR LF lines.
+# below zero, four crashes, a name typed into the field, Alt+Enter (a window
+# and back, which the field does not take) and Enter; then the file holds
+# the new entry at its rank, still twenty CR LF lines.
 . "$(dirname "$0")/lib.sh"
 
 NAME="Vera 42"
@@ -38,6 +39,15 @@ echo "game over after $ROUNDS rounds"
 
 # Turn keys still on their way went to the field before the name does.
 xdotool type --delay 40 "$NAME"
+# Alt+Enter is the window's, there and back: the field takes no Enter while
+# Alt is held, and the name is neither saved nor lost.
+cp "$FILE" "$E2E_TMP/before-alt-enter"
+key alt+Return
+sleep 1
+[ "$(name_field)" = "255,255,255" ] || fail_shown "Alt+Enter closed the name field"
+cmp -s "$FILE" "$E2E_TMP/before-alt-enter" || fail_shown "Alt+Enter saved the name"
+key alt+Return
+sleep 1
 key Return
 wait_field 192,192,192 10 || fail_shown "the field did not close after Enter"
 [ -f "$DIR/vindle4.\$\$\$" ] && fail_shown "the temporary file was left behind"

@@ -1,6 +1,6 @@
 # The game on SDL's Wayland driver under a real compositor: it starts,
-# covers the output (the shell's panel included), takes keys and quits with
-# status 0.
+# covers the output (the shell's panel included), switches to a window and
+# back on Alt+Enter, takes keys and quits with status 0.
 #
 # The compositor is weston with its X11 backend, itself a window in this
 # test's own Xvfb: that backend gives weston a seat whose keyboard xdotool
@@ -68,6 +68,23 @@ for at in "1000 15" "40 40" "1023 0" "0 767" "1023 767" "111 83" "912 684"; do
     [ "$(pixel "$E2E_TMP/title.ppm" $at)" = "0,0,0" ] || fail "the game does not cover the output at $at"
 done
 [ "$(pixel "$E2E_TMP/title.ppm" 112 84)" != "0,0,0" ] || fail "the game screen is not centred"
+
+# Alt+Enter: an ordinary window, which the compositor places; the shell's
+# panel shows again. Alt+Enter again: full screen, the panel covered.
+# panel_is black|shown: until the panel's pixel is so, two seconds at most.
+panel_is() {
+    for _ in $(seq 1 40); do
+        screenshot "$E2E_TMP/switch.ppm"
+        p=$(pixel "$E2E_TMP/switch.ppm" 1000 15)
+        if [ "$p" = "0,0,0" ]; then [ "$1" = black ] && return 0; else [ "$1" = shown ] && return 0; fi
+        sleep 0.05
+    done
+    return 1
+}
+key alt+Return
+panel_is shown || fail "Alt+Enter on Wayland left the game covering the output"
+key alt+Return
+panel_is black || fail "Alt+Enter again on Wayland did not cover the output"
 
 # Keys, typed into weston's window, reach the game through its seat.
 key F1

@@ -177,3 +177,43 @@ TEST(KeyTranslation, ControlAndAltAreTheirOwnFlags) {
         EXPECT_FALSE(p.shift.capsLock) << c.mod;
     }
 }
+
+// Alt+Enter and F11 switch between full screen and a window: the window's
+// own, never the game's, so the name entry does not take Enter while Alt is
+// held. Enter with Ctrl or the logo key, and F11 with a modifier but Shift,
+// are left as they were.
+TEST(KeyTranslation, AltEnterAndF11SwitchTheScreenAndReachNoGame) {
+    struct Case {
+        const char* name;
+        SDL_Scancode scancode;
+        SDL_Keycode keycode;
+        Uint16 mod;
+        bool switches;
+        int vk; // what the game hears
+    };
+    const Case cases[] = {
+        {"Alt+Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, true, 0},
+        {"right Alt+Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT, true, 0},
+        {"Alt+pad Enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_LALT | KMOD_NUM, true, 0},
+        {"Shift+Alt+Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT | KMOD_LSHIFT, true, 0},
+        {"F11", SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, true, 0},
+        {"F11 with Caps and Num Lock", SDL_SCANCODE_F11, SDLK_F11, KMOD_CAPS | KMOD_NUM, true, 0},
+        {"Shift+F11", SDL_SCANCODE_F11, SDLK_F11, KMOD_RSHIFT, true, 0},
+        {"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, false, 13},
+        {"Ctrl+Alt+Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT | KMOD_LCTRL, false, 13},
+        {"logo+Alt+Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT | KMOD_LGUI, false, 13},
+        {"Ctrl+F11", SDL_SCANCODE_F11, SDLK_F11, KMOD_LCTRL, false, 122},
+        {"Alt+F11", SDL_SCANCODE_F11, SDLK_F11, KMOD_LALT, false, 122},
+        {"Alt+F1 still starts a game", SDL_SCANCODE_F1, SDLK_F1, KMOD_LALT, false, 112},
+        {"F12", SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE, false, 123},
+    };
+    for (const Case& c : cases) {
+        const tk::sdl::Keystroke k = translateKey(keysym(c.scancode, c.keycode, c.mod));
+        EXPECT_EQ(k.switchesScreen, c.switches) << c.name;
+        EXPECT_EQ(k.vk, c.vk) << c.name;
+    }
+    // Swallowed by the window, F11 and Enter must mean nothing to the game
+    // either: a command on one of them would never be heard.
+    EXPECT_FALSE(kKeyTable.contains(122));
+    EXPECT_FALSE(kKeyTable.contains(13));
+}

@@ -292,4 +292,51 @@ TEST(WinKeys, WithoutTheGamesAnswerAltWithAKeyIsTheSystems) {
     EXPECT_TRUE(k.toSystem);
 }
 
+// Alt+Enter switches between full screen and a window: neither the game
+// (the name entry would take the Enter) nor the system (which would beep for
+// a menu the window has not) hears it; held, it switches once. Enter with
+// AltGr or Ctrl held, and F11, are as they were.
+TEST(WinKeys, AltEnterSwitchesTheScreenOncePerPressAndReachesNoOne) {
+    struct Case {
+        const char* name;
+        KeyMessage message;
+        bool switches;
+        int vk; // what the game hears
+        bool toSystem;
+    };
+    auto alt = [](KeyMessage m) {
+        m.system = true;
+        m.leftAlt = true;
+        return m;
+    };
+    KeyMessage held = alt(key(13, 0x1C));
+    held.repeat = true;
+    KeyMessage rightAlt = key(13, 0x1C);
+    rightAlt.system = true;
+    rightAlt.rightAlt = true;
+    KeyMessage altGr = rightAlt;
+    altGr.leftCtrl = true;
+    KeyMessage ctrlAlt = alt(key(13, 0x1C));
+    ctrlAlt.leftCtrl = true;
+    ctrlAlt.rightCtrl = true;
+    const Case cases[] = {
+        {"Alt+Enter", alt(key(13, 0x1C)), true, 0, false},
+        {"Alt+pad Enter", alt(key(13, 0x1C, true)), true, 0, false},
+        {"right Alt+Enter", rightAlt, true, 0, false},
+        {"Alt+Enter held", held, false, 0, false},
+        {"Enter", key(13, 0x1C), false, 13, false},
+        {"AltGr+Enter types no Alt", altGr, false, 13, false},
+        {"Ctrl+Alt+Enter", ctrlAlt, false, 0, true},
+        {"F11", key(122, 0x57), false, 122, false},
+        {"Alt+F11", alt(key(122, 0x57)), false, 0, true},
+    };
+    for (const Case& c : cases) {
+        const Keystroke k = translateKey(c.message, kGameOwns);
+        EXPECT_EQ(k.switchesScreen, c.switches) << c.name;
+        EXPECT_EQ(k.vk, c.vk) << c.name;
+        EXPECT_EQ(k.toSystem, c.toSystem) << c.name;
+    }
+    EXPECT_FALSE(controls::commandFor(vk::Return));
+}
+
 } // namespace

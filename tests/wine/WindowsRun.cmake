@@ -53,6 +53,8 @@ vindle_win_test(audio EXCLUDE LetGoOfPlayedTest.cpp LIBS vindle_audio)
 # The name entry test drops root the POSIX way and counts on read permission.
 vindle_win_test(game EXCLUDE NameEntryTest.cpp LIBS vindle_test_support)
 vindle_win_test(controls LIBS vindle_controls)
+vindle_win_test(screenfile LIBS vindle_toolkit vindle_platform)
+target_sources(test_screenfile PRIVATE ${CMAKE_SOURCE_DIR}/apps/desktop/KeptScreenFile.cpp)
 vindle_win_test(webkeys LIBS vindle_web_keys vindle_controls)
 vindle_win_test(win32 LIBS vindle_win32_input vindle_controls)
 # The table's reading and the table itself; the loading, saving and sharing

@@ -95,6 +95,11 @@ Keystroke translateKey(const KeyMessage& m, const std::function<bool(int vk)>& o
     const bool alt = altGr ? m.leftAlt : (m.leftAlt || m.rightAlt);
     out.shift = ShiftState{m.shift, ctrl, alt, m.capsLock};
     const int k = virtualKey(m);
+    // Alt+Enter is the window's: once a press, and no one else's, held or not.
+    if (m.system && alt && !ctrl && k == vk::Return) {
+        out.switchesScreen = !m.repeat;
+        return out;
+    }
     if (!m.system || !alt || isModifier(k)) {
         // A plain key, F10 (the window's menu on the system's side), or a
         // modifier (Alt alone, which would open it as well): all the game's.

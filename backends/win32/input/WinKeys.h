@@ -22,6 +22,7 @@ struct KeyMessage {
     int scanCode = 0;      // bits 16 to 23 of lParam
     bool extended = false; // bit 24: the arrows' own block, not the pad
     bool system = false;   // WM_SYSKEYDOWN: Alt is held, or F10
+    bool repeat = false;   // bit 30: the key was down already (held, repeating)
     bool shift = false;
     bool leftCtrl = false, rightCtrl = false;
     bool leftAlt = false, rightAlt = false;
@@ -35,6 +36,10 @@ struct Keystroke {
     // closes the window, Alt+Space opens the window's menu. False for every
     // key the game keeps, so F10 and Alt alone never open the window's menu.
     bool toSystem = false;
+    // Alt+Enter: the window switches between full screen and an ordinary
+    // window; neither the game nor the system hears it. Held, it repeats
+    // nothing: the switch is once a press.
+    bool switchesScreen = false;
 };
 
 // The key code, shift state and the system's share of one key message.
