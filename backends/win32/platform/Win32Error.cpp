@@ -62,11 +62,15 @@ bool busy(DWORD error) {
 
 bool retrying(const std::function<bool()>& step) {
     const ULONGLONG start = ::GetTickCount64();
+    // Once held, the longer wait: the refusal of the moment the holder lets
+    // go may read as another busy error.
+    bool wasHeld = false;
     for (;;) {
         if (step()) return true;
         const DWORD error = ::GetLastError();
+        wasHeld = wasHeld || held(error);
         const ULONGLONG waited = ::GetTickCount64() - start;
-        if (!busy(error) || waited >= (held(error) ? kHeldMs : kBusyMs)) {
+        if (!busy(error) || waited >= (wasHeld ? kHeldMs : kBusyMs)) {
             ::SetLastError(error);
             return false;
         }

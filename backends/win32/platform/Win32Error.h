@@ -26,8 +26,8 @@ bool held(DWORD error);
 bool busy(DWORD error);
 
 // Tries step until it succeeds, fails for another reason, or in small waits
-// about three seconds have gone by for a held file, one for another busy
-// one; GetLastError then holds the step's own error.
+// about three seconds have gone by for a file that was held, one for another
+// busy one; GetLastError then holds the step's own error.
 bool retrying(const std::function<bool()>& step);
 HANDLE openRetrying(const std::function<HANDLE()>& open);
 
