@@ -21,7 +21,9 @@ struct BoundedRead {
         Missing,  // no such file
         NotAFile, // a folder, pipe, device ...: something that is not a plain file
         TooLong,  // more than the limit
-        Failed,   // opening or reading failed: see error
+        Failed,   // opening or reading failed: see error (another program that
+                  // holds the file open and shuts others out, where a system
+                  // has such, is std::errc::device_or_resource_busy)
     } outcome = Read;
     std::string bytes;
     std::error_code error;
@@ -81,7 +83,9 @@ enum class Kept {
 };
 
 // Keeps what stands at file also under newName, never replacing anything that
-// newName holds. Throws std::system_error for any other failure.
+// newName holds. Throws std::system_error for any other failure. A file another
+// program holds open, so that it could not be replaced after, is not kept:
+// that error is std::errc::device_or_resource_busy.
 Kept keepUnder(const std::filesystem::path& file, const std::filesystem::path& newName);
 
 // Undoes a keepUnder that gave SecondName or Moved. A failure to move a Moved
@@ -90,7 +94,8 @@ std::error_code undoKeep(const std::filesystem::path& file, const std::filesyste
                          Kept kept);
 
 // Renames from over to in one atomic step: to holds either its old content or
-// from's, whatever happens.
+// from's, whatever happens. A to that another program holds open is
+// std::errc::device_or_resource_busy.
 std::error_code replace(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Removes a file; a failure is of no interest to anybody.

@@ -155,9 +155,21 @@ std::string shown(const std::filesystem::path& path) {
     throw std::runtime_error(what + ": " + error.message() + after);
 }
 
+// Another program (a virus scanner, a backup) has the file open and shuts us
+// out for now. The file is no broken table for it.
+bool held(const std::error_code& error) {
+    return error == std::errc::device_or_resource_busy;
+}
+
+std::string heldText(const std::filesystem::path& file) {
+    return shown(file) + " is held open by another program (a virus scanner or a backup, "
+                         "perhaps): nothing in it is lost, but the high scores are not saved "
+                         "yet; try again in a moment";
+}
+
 // Faults that say nothing about the file: the next look may well read it.
 bool passes(const std::error_code& error) {
-    return error == std::errc::too_many_files_open ||
+    return held(error) || error == std::errc::too_many_files_open ||
            error == std::errc::too_many_files_open_in_system ||
            error == std::errc::not_enough_memory || error == std::errc::interrupted ||
            error == std::errc::resource_unavailable_try_again;
@@ -168,6 +180,7 @@ struct Reading {
     HighScoreLoad load{world::defaultHighScoreTable(), {}, {}, false};
     bool missing = false;
     std::string failure; // why it could not be read, where it could not
+    std::error_code error; // the system's reason, where it gave one
 };
 
 Reading readFile(const std::filesystem::path& file) {
@@ -187,7 +200,8 @@ Reading readFile(const std::filesystem::path& file) {
         result.failure = "it is longer than " + std::to_string(kHighScoreFileLimit) + " bytes";
         break;
     case platform::BoundedRead::Failed:
-        result.failure = read.error.message();
+        result.failure = held(read.error) ? "another program holds it open" : read.error.message();
+        result.error = read.error;
         result.load.readAgain = passes(read.error);
         break;
     }
@@ -207,6 +221,7 @@ std::string keepOldFile(const std::filesystem::path& folder, std::string_view fi
         try {
             kept = platform::keepUnder(folder / platform::pathOf(file), folder / platform::pathOf(name));
         } catch (const std::system_error& e) {
+            if (held(e.code())) throw std::runtime_error(heldText(folder / platform::pathOf(file)));
             throwSaveError(what + " as " + name, e.code());
         }
         if (kept == platform::Kept::Missing) return {}; // gone since start-up
@@ -299,8 +314,10 @@ HighScoreSave saveHighScores(const HighScoreTable& own, const std::filesystem::p
     checkLock(lock, folder);
 
     const Reading now = readFile(file);
-    if (now.load.readAgain)
+    if (now.load.readAgain) {
+        if (held(now.error)) throw std::runtime_error(heldText(file));
         throw std::runtime_error("Cannot read " + shown(file) + ": " + now.failure);
+    }
     HighScoreSave saved;
     const bool keep = !now.missing && !now.load.error.empty();
     std::optional<platform::FolderLock> linkLock;
@@ -364,6 +381,7 @@ HighScoreSave saveHighScores(const HighScoreTable& own, const std::filesystem::p
             after = ". The " + name + " that could not be read could not be put back: it is " +
                     shown(folder / platform::pathOf(saved.keptAs));
         platform::discard(temp);
+        if (held(error)) throw std::runtime_error(heldText(file) + after);
         throwSaveError("Cannot replace " + shown(file) + " with " + kHighScoreTempName, error,
                        after);
     }

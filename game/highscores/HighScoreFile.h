@@ -46,9 +46,10 @@ struct HighScoreLoad {
     // file is to be kept under before a save replaces it. Empty where nothing can be
     // kept (the folder is not one), or where the fault passes (readAgain).
     std::string keepAs;
-    // Set with the error when the reading failed for a passing reason (out of
-    // descriptors or memory, interrupted): the file is no broken table, and the
-    // next save reads it again before anything else.
+    // Set with the error when the reading failed for a passing reason (another
+    // program holds the file open, out of descriptors or memory, interrupted):
+    // the file is no broken table, and the next save reads it again before
+    // anything else.
     bool readAgain = false;
 };
 
@@ -88,7 +89,10 @@ HighScoreLoad loadHighScores(const std::filesystem::path& dir);
 // Throws std::runtime_error naming the path and the reason on any failure;
 // "Vindle4.qwe" is then as it was (or, where even that failed, the message says
 // where it is) and no "vindle4.$$$" is left. Once the rename is done the table is
-// saved: a folder that cannot be flushed after it is no failure.
+// saved: a folder that cannot be flushed after it is no failure. A table that
+// another program (a virus scanner, a backup) holds open is waited for a
+// moment, then said to be held: it is never taken for a broken one, and
+// nothing is kept aside for it.
 HighScoreSave saveHighScores(const HighScoreTable& own, const std::filesystem::path& dir,
                              const std::optional<HighScoreEntry>& entry = std::nullopt,
                              std::string_view keepAs = {});

@@ -33,9 +33,10 @@ TEST(WinErrorMessage, TheSystemsWordsInTheGamesText) {
         {ERROR_DISK_FULL, std::errc::no_space_on_device},
         {ERROR_NOT_ENOUGH_MEMORY, std::errc::not_enough_memory},
         {ERROR_TOO_MANY_OPEN_FILES, std::errc::too_many_files_open},
-        // Nothing of POSIX's says "held by another program".
-        {ERROR_SHARING_VIOLATION, std::nullopt},
-        {ERROR_LOCK_VIOLATION, std::nullopt},
+        // Another program holds the file: busy, which passes, and never
+        // the refusal of a file this user may not touch.
+        {ERROR_SHARING_VIOLATION, std::errc::device_or_resource_busy},
+        {ERROR_LOCK_VIOLATION, std::errc::device_or_resource_busy},
     };
     for (const auto& c : cases) {
         const std::error_code error = platform::win32Error(c.error);

@@ -1,7 +1,7 @@
 // The high-score save through the game's own library on Windows, in a
 // folder with the player's letters: a saved table reads back, what cannot
 // be read is kept aside, a table another program holds is waited for or
-// reported, and every message names the folder as the player named it.
+// said to be held (never taken for a broken one), and every message names the folder as the player named it.
 #include "engine/platform/PathText.h"
 #include "engine/toolkit/CodePage.h"
 #include "game/highscores/HighScoreFile.h"
@@ -34,9 +34,10 @@ HighScoreTable withEntry(std::int32_t score, const std::string& name) {
 }
 
 // What the save threw, or "" when it saved.
-std::string saveSays(const HighScoreTable& own, const fs::path& dir) {
+std::string saveSays(const HighScoreTable& own, const fs::path& dir,
+                     const std::optional<HighScoreEntry>& entry = std::nullopt) {
     try {
-        saveHighScores(own, dir);
+        saveHighScores(own, dir, entry);
     } catch (const std::runtime_error& e) {
         return e.what();
     }
@@ -48,6 +49,17 @@ class WinHighScores : public ::testing::Test {
     PlayersFolder folder;
     const fs::path table = folder / kHighScoreFileName;
     std::string shownFolder() const { return platform::textOf(folder.path()); }
+    // The folder empty again, for the next case.
+    void clear() const {
+        for (const auto& entry : fs::directory_iterator(folder.path())) fs::remove(entry.path());
+    }
+    // What the save says of a table another program holds.
+    std::string heldMessage() const {
+        return shownFolder() +
+               "\\Vindle4.qwe is held open by another program (a virus scanner or a backup, "
+               "perhaps): nothing in it is lost, but the high scores are not saved yet; try "
+               "again in a moment";
+    }
 };
 
 TEST_F(WinHighScores, ASavedTableReadsBack) {
@@ -132,10 +144,92 @@ TEST_F(WinHighScores, ATableHeldThroughoutIsReportedAndNotLost) {
         said = saveSays(withEntry(1000, "lost?"), folder.path());
         ::CloseHandle(editor);
     }
-    const std::string cannot = "Cannot replace " + shownFolder() + "\\Vindle4.qwe with vindle4.$$$: ";
-    EXPECT_EQ(said.rfind(cannot, 0), 0u) << said;
-    EXPECT_GT(said.size(), cannot.size()) << "the system's reason follows";
+    EXPECT_EQ(said, heldMessage());
     EXPECT_EQ(wintest::readFile(table), before);
+    EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{kHighScoreFileName});
+}
+
+// Another program holds the table for a moment at the save (a scanner
+// looking at it, for longer than a second), while it holds an entry another
+// game saved after this one started: that entry stays, this one joins it,
+// and nothing goes aside.
+TEST_F(WinHighScores, ATableAnotherProgramHoldsAMomentGetsTheEntryBesideTheOthers) {
+    const struct {
+        const char* holder;
+        DWORD sharing;
+    } holders[] = {{"no sharing", 0}, {"shared for reading", FILE_SHARE_READ}};
+    for (const auto& h : holders) {
+        SCOPED_TRACE(h.holder);
+        saveHighScores(withEntry(800, "other game"), folder.path());
+        const HighScoreTable own = withEntry(1000, "mine");
+        std::string said = "held?";
+        {
+            wintest::HoldingProgram scanner(table, h.sharing, std::chrono::milliseconds(1500));
+            ASSERT_TRUE(scanner.held());
+            said = saveSays(own, folder.path(), HighScoreEntry{1000, "mine"});
+            EXPECT_EQ(scanner.letGo(), 0);
+        }
+        EXPECT_EQ(said, "");
+        const HighScoreLoad load = loadHighScores(folder.path());
+        EXPECT_TRUE(load.error.empty()) << load.error;
+        EXPECT_EQ(load.table.scores[0], 1000);
+        EXPECT_EQ(load.table.scores[1], 800);
+        EXPECT_EQ(load.table.lines[1], makeListLine(800, "other game"));
+        EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{kHighScoreFileName});
+        clear();
+    }
+}
+
+// Held through the whole save, the table, good or broken, is said to be
+// held: it is never called unreadable, nothing is kept aside, and it is
+// left as it was.
+TEST_F(WinHighScores, ATableAnotherProgramHoldsThroughoutIsSaidToBeHeldAndLeftAlone) {
+    const std::string good = formatHighScoreFile(withEntry(800, "other game"));
+    const struct {
+        const char* table;
+        std::string bytes;
+        DWORD sharing;
+    } cases[] = {
+        {"a good table, no sharing", good, 0},
+        {"a good table, shared for reading", good, FILE_SHARE_READ},
+        {"a broken table, no sharing", "not a table\r\n", 0},
+        {"a broken table, shared for reading", "not a table\r\n", FILE_SHARE_READ},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        wintest::writeFile(table, c.bytes);
+        std::string said;
+        {
+            wintest::HoldingProgram editor(table, c.sharing, std::chrono::minutes(1));
+            ASSERT_TRUE(editor.held());
+            said = saveSays(withEntry(1000, "mine"), folder.path(), HighScoreEntry{1000, "mine"});
+            EXPECT_EQ(editor.letGo(), 0);
+        }
+        EXPECT_EQ(said, heldMessage());
+        EXPECT_EQ(wintest::readFile(table), c.bytes);
+        EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{kHighScoreFileName});
+        clear();
+    }
+}
+
+// Held at start-up, the table is read again at the save: it is no broken
+// table, and no name is promised for keeping it.
+TEST_F(WinHighScores, ATableHeldAtStartUpIsReadAgainAtTheSave) {
+    saveHighScores(withEntry(800, "other game"), folder.path());
+    HighScoreLoad load;
+    {
+        wintest::HoldingProgram backup(table, 0, std::chrono::minutes(1));
+        ASSERT_TRUE(backup.held());
+        load = loadHighScores(folder.path());
+    }
+    EXPECT_EQ(load.error, "Cannot read Vindle4.qwe: another program holds it open");
+    EXPECT_TRUE(load.readAgain);
+    EXPECT_EQ(load.keepAs, "");
+    saveHighScores(withEntry(1000, "mine"), folder.path(), HighScoreEntry{1000, "mine"},
+                   load.keepAs);
+    const HighScoreLoad after = loadHighScores(folder.path());
+    EXPECT_EQ(after.table.scores[0], 1000);
+    EXPECT_EQ(after.table.scores[1], 800);
     EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{kHighScoreFileName});
 }
 

@@ -1,6 +1,6 @@
 // The Windows platform's tests, and the child this program becomes when a
 // test runs it again: one that starts its standard streams, tells the user
-// a line, or holds a folder's lock.
+// a line, holds a folder's lock, or holds a file as another program.
 #include "engine/platform/FolderLock.h"
 #include "engine/platform/PathText.h"
 #include "engine/platform/StandardStreams.h"
@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <iostream>
 #include <string>
 
@@ -105,6 +106,9 @@ int main(int argc, char** argv) {
         if (mode == L"--streams-child") return streamsChild(wargv[2]);
         if (mode == L"--tell-child") return tellChild(wargc - 2, wargv + 2);
         if (mode == L"--lock-child") return lockChild(wargv[2]);
+        if (mode == L"--hold-child" && wargc >= 6)
+            return wintest::holdingChild(wargv[2], std::wcstoul(wargv[3], nullptr, 10),
+                                         std::wcstoul(wargv[4], nullptr, 10), wargv[5]);
         if (mode == L"--parent" && wargc >= 5) return parentOf(wargv[2], wargv[3], wargc - 4, wargv + 4);
     }
     ::testing::InitGoogleTest(&argc, argv);

@@ -60,6 +60,57 @@ HeldFile::~HeldFile() {
     ::CloseHandle(stop_);
 }
 
+HoldingProgram::HoldingProgram(const fs::path& file, DWORD sharing,
+                               std::chrono::milliseconds letGoAfter)
+    : marks_(testing_support::makeFreshFolder("vindle-holder-")) {
+    program_ = std::thread([this, file, sharing, letGoAfter] {
+        const HANDLE nul = ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         OPEN_EXISTING, 0, nullptr);
+        status_ = runSelf({L"--hold-child", file.native(), std::to_wstring(sharing),
+                           std::to_wstring(letGoAfter.count()), marks_.native()},
+                          nul, nul, nul);
+        ::CloseHandle(nul);
+    });
+    for (int i = 0; i < 3000; ++i) {
+        if (attributesOf(marks_ / "holding") != INVALID_FILE_ATTRIBUTES) {
+            held_ = true;
+            return;
+        }
+        if (attributesOf(marks_ / "not-held") != INVALID_FILE_ATTRIBUTES) return;
+        ::Sleep(10);
+    }
+}
+
+int HoldingProgram::letGo() {
+    if (program_.joinable()) {
+        writeFile(marks_ / "let-go", "");
+        program_.join();
+    }
+    return status_;
+}
+
+HoldingProgram::~HoldingProgram() {
+    letGo();
+    std::error_code ignored;
+    fs::remove_all(marks_, ignored);
+}
+
+int holdingChild(const fs::path& file, DWORD sharing, DWORD letGoAfterMs, const fs::path& marks) {
+    const HANDLE h = ::CreateFileW(file.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        writeFile(marks / "not-held", "");
+        return 3;
+    }
+    writeFile(marks / "holding", "");
+    const ULONGLONG until = ::GetTickCount64() + letGoAfterMs;
+    while (::GetTickCount64() < until && attributesOf(marks / "let-go") == INVALID_FILE_ATTRIBUTES)
+        ::Sleep(5);
+    ::CloseHandle(h);
+    return 0;
+}
+
 namespace {
 
 // The host's name for a path, where Wine gives one.

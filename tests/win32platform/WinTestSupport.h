@@ -58,6 +58,32 @@ class HeldFile {
     std::thread letGo_;
 };
 
+// Another program (this one run again) that opens file with the given
+// sharing, as a virus scanner or a backup does, and lets go after the given
+// time, or when the holder goes out of scope. Its marks go beside the
+// player's folder, so that the folder shows only what the save made.
+class HoldingProgram {
+  public:
+    HoldingProgram(const fs::path& file, DWORD sharing, std::chrono::milliseconds letGoAfter);
+    HoldingProgram(const HoldingProgram&) = delete;
+    HoldingProgram& operator=(const HoldingProgram&) = delete;
+    ~HoldingProgram();
+    // Whether it had the file open when the constructor returned.
+    bool held() const { return held_; }
+    // Waits for it to end; gives its exit status (0: it held and let go).
+    int letGo();
+
+  private:
+    fs::path marks_;
+    bool held_ = false;
+    int status_ = -1;
+    std::thread program_;
+};
+
+// The child of a HoldingProgram: holds file until the time is up or
+// "let-go" appears in marks, saying "holding" there first.
+int holdingChild(const fs::path& file, DWORD sharing, DWORD letGoAfterMs, const fs::path& marks);
+
 // Under Wine the host can plant a symbolic link (Wine makes none of its
 // own): link -> target, target as written in the link and there when
 // planted (Wine shows a dangling one nowhere). Removed by the host

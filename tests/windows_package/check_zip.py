@@ -1,16 +1,21 @@
 """What the Windows zip must hold, and that it is made the same every time:
 
 check_zip.py --zip ZIP --program EXE --objdump OBJDUMP --version 1.0
-             --licences DIR --usage CommandLine.cpp -- MAKE_ZIP_COMMAND...
+             --licences DIR --usage CommandLine.cpp --source DIR
+             -- MAKE_ZIP_COMMAND...
 
-- exactly vindle4.exe, README.txt and one LICENSES/NAME.txt for each of
-  the fonts' licences, in sorted order, no folder entries;
-- every entry at the one fixed time, without extra fields (zip -X);
+- exactly Vindle4/vindle4.exe, Vindle4/README.txt and one
+  Vindle4/LICENSES/NAME.txt for each of the fonts' licences, in sorted
+  order, no folder entries: unpacked, the game is one folder;
+- every entry dated from the commit (SOURCE_DATE_EPOCH where it is set,
+  else the source's last commit), without extra fields (zip -X);
 - README.txt and the licences with Windows' line ends throughout, the
   licences' words as the source has them, README.txt naming the version
-  and exactly the options the program's usage names;
+  and exactly the options the program's usage names, where --desktop
+  keeps the table beside its promise that deleting the folder removes the
+  game, and how a window is had;
 - the program the build's, without its symbol table, and still all that
-  check_exe.py asks of it;
+  check_exe.py asks of it (the icon at every size among it);
 - the command after -- (the build's own zip step) makes the very same
   bytes again.
 
@@ -22,12 +27,26 @@ import re
 import subprocess
 import sys
 import tempfile
+import time
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_exe  # noqa: E402
 
-FIXED_TIME = (1980, 1, 1, 0, 0, 0)
+FOLDER = "Vindle4/"
+# The earliest time a zip entry can carry.
+DOS_EPOCH = 315532800
+
+
+def commit_time(source):
+    """The time every entry carries: SOURCE_DATE_EPOCH, or the last
+    commit's, in a zip's terms (even seconds, not before 1980)."""
+    epoch = os.environ.get("SOURCE_DATE_EPOCH")
+    if not epoch:
+        epoch = subprocess.run(["git", "-C", source, "log", "-1", "--format=%ct"],
+                               capture_output=True, text=True, check=True).stdout.strip()
+    epoch = max(int(epoch), DOS_EPOCH)
+    return time.gmtime(epoch - epoch % 2)[:6]
 
 
 def usage_options(source):
@@ -53,16 +72,17 @@ def check(args):
         infos = z.infolist()
         names = [i.filename for i in infos]
         licences = sorted(os.listdir(args.licences))
-        wanted = sorted(["vindle4.exe", "README.txt"] +
+        wanted = sorted(FOLDER + n for n in ["vindle4.exe", "README.txt"] +
                         ["LICENSES/%s.txt" % os.path.splitext(n)[0] for n in licences])
         if names != wanted:
             faults.append("holds %s, not %s" % (names, wanted))
+        when = commit_time(args.source)
         for info in infos:
-            if info.date_time != FIXED_TIME:
-                faults.append("%s is dated %s, not the fixed %s" % (info.filename, info.date_time, FIXED_TIME))
+            if info.date_time != when:
+                faults.append("%s is dated %s, not the commit's %s" % (info.filename, info.date_time, when))
             if info.extra:
                 faults.append("%s carries extra fields (%d bytes): not made with -X" % (info.filename, len(info.extra)))
-        files = {n: z.read(n) for n in names}
+        files = {n[len(FOLDER):]: z.read(n) for n in names if n.startswith(FOLDER)}
 
     readme = files.get("README.txt")
     if readme is not None:
@@ -81,6 +101,15 @@ def check(args):
         elif named != program:
             faults.append("README.txt names the options %s; the program's usage %s"
                           % (sorted(named), sorted(program)))
+        paragraphs = re.split(r"\r\n\r\n", text)
+        promise = [p for p in paragraphs if "delete the folder" in p]
+        if not promise:
+            faults.append("README.txt does not say that deleting the folder removes the game")
+        elif not any("--desktop" in p and "%APPDATA%\\Vindle4" in p for p in promise):
+            faults.append("README.txt promises that deleting the folder removes the game "
+                          "without saying that --desktop keeps the table in %APPDATA%\\Vindle4")
+        if "Alt+Enter switches between full screen and a window" not in " ".join(text.split()):
+            faults.append("README.txt does not say that Alt+Enter switches to a window")
     for n in licences:
         name = "LICENSES/%s.txt" % os.path.splitext(n)[0]
         if name not in files:
@@ -126,6 +155,7 @@ def main():
     parser.add_argument("--version", required=True)
     parser.add_argument("--licences", required=True)
     parser.add_argument("--usage", required=True)
+    parser.add_argument("--source", required=True, help="the source tree, for its last commit")
     parser.add_argument("make", nargs="+", help="the zip step, writing OUT.zip")
     args = parser.parse_args()
     faults = check(args)
@@ -133,8 +163,8 @@ def main():
         print("FAIL: %s: %s" % (args.zip, fault))
     if faults:
         return 1
-    print("%s: the program, README.txt and the licences, fixed times, sorted, CR LF, "
-          "the same bytes when made again" % args.zip)
+    print("%s: the program, README.txt and the licences in %s, dated from the commit, sorted, "
+          "CR LF, the same bytes when made again" % (args.zip, FOLDER))
     return 0
 
 

@@ -4,7 +4,9 @@ make_icon.py assets/pictures/Icon.png out.ico
 
 The desktop's 32 x 32 picture at the sizes Windows asks a program for: 16
 and 24 for the title bar and small lists, 32 and 48 for the desktop and the
-folder view, 64 and 256 for large icons and screens of high density. Each
+folder view, 64 and 256 for large icons and screens of high density, and 20
+and 40, the small icon and the desktop's at 125 % and 250 % scaling (which
+Windows would otherwise scale from another size, blurred). Each
 size is drawn as the game draws a screen that does not fit a whole scale:
 every pixel repeated by the smallest whole number that reaches the size,
 then averaged down the rest of the way, so only the seams between two
@@ -18,7 +20,7 @@ import struct
 import sys
 import zlib
 
-SIZES = (16, 24, 32, 48, 64, 256)
+SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
 # Stored as PNG from this size on: a 256 x 256 bitmap would be 256 KB.
 PNG_FROM = 256
 

@@ -121,6 +121,18 @@ DWORD removeName(const std::filesystem::path& file) {
     return ::GetLastError();
 }
 
+// Whether another program holds the name's file open so that it can be
+// neither replaced nor deleted: it shares no delete with us. The error of
+// the moment is left as it was.
+bool heldOpen(const std::filesystem::path& file) {
+    const DWORD before = ::GetLastError();
+    Handle h(::CreateFileW(file.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const bool isHeld = !h.valid() && held(::GetLastError());
+    ::SetLastError(before);
+    return isHeld;
+}
+
 } // namespace
 
 BoundedRead readBounded(const std::filesystem::path& file, std::size_t limit) try {
@@ -235,6 +247,14 @@ WriteFailure writeDurably(const std::filesystem::path& file, std::string_view by
 }
 
 Kept keepUnder(const std::filesystem::path& file, const std::filesystem::path& newName) {
+    // A file another program holds could not be replaced after, nor its
+    // second name taken away again: nothing is kept while it holds it.
+    if (!retrying([&] {
+            if (!heldOpen(file)) return true;
+            ::SetLastError(ERROR_SHARING_VIOLATION);
+            return false;
+        }))
+        throw std::system_error(lastError());
     // A second name keeps the file in place until a replace takes the first.
     if (::CreateHardLinkW(newName.c_str(), file.c_str(), nullptr)) return Kept::SecondName;
     DWORD error = ::GetLastError();
@@ -254,8 +274,14 @@ Kept keepUnder(const std::filesystem::path& file, const std::filesystem::path& n
 std::error_code undoKeep(const std::filesystem::path& file, const std::filesystem::path& newName,
                          Kept kept) {
     if (kept == Kept::SecondName) {
-        // The file still has its own name: a second one left over harms nothing.
-        discard(newName);
+        // The file still has its own name; the second goes too, once a
+        // program that took the file up in between lets go. One left over
+        // harms nothing.
+        (void)retrying([&] {
+            const DWORD error = removeName(newName);
+            ::SetLastError(error);
+            return error == 0;
+        });
     } else if (kept == Kept::Moved) {
         if (!retrying([&] { return ::MoveFileExW(newName.c_str(), file.c_str(),
                                                  MOVEFILE_WRITE_THROUGH) != FALSE; }))
@@ -268,8 +294,14 @@ std::error_code replace(const std::filesystem::path& from, const std::filesystem
     // One rename on the volume: the table is the old one or the new one.
     // Write-through: it has reached the disk when the call returns.
     if (!retrying([&] {
-            return ::MoveFileExW(from.c_str(), to.c_str(),
-                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+            if (::MoveFileExW(from.c_str(), to.c_str(),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                return true;
+            // Windows says only "access denied" of a table another program
+            // holds open: a look tells that from a table we may not replace.
+            if (::GetLastError() == ERROR_ACCESS_DENIED && heldOpen(to))
+                ::SetLastError(ERROR_SHARING_VIOLATION);
+            return false;
         }))
         return lastError();
     return {};

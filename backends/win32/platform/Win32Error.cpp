@@ -7,9 +7,13 @@ namespace platform {
 
 namespace {
 
-// A second in all: long enough for a scanner to finish with a small file,
-// short enough that the player sees no hang.
-constexpr int kTries = 50;
+// A second for a file going away or a refusal that may pass: long enough
+// for its last holder to let go, short enough that the player sees no hang.
+constexpr ULONGLONG kBusyMs = 1000;
+// Three for a file another program holds: a scanner or a backup reading
+// the table may keep it a second and more, and the save waits rather than
+// give up on it.
+constexpr ULONGLONG kHeldMs = 3000;
 constexpr DWORD kPauseMs = 20;
 
 class Win32Category : public std::error_category {
@@ -48,16 +52,25 @@ std::error_code lastError() {
     return win32Error(::GetLastError());
 }
 
+bool held(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
 bool busy(DWORD error) {
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-           error == ERROR_ACCESS_DENIED || error == ERROR_DELETE_PENDING;
+    return held(error) || error == ERROR_ACCESS_DENIED || error == ERROR_DELETE_PENDING;
 }
 
 bool retrying(const std::function<bool()>& step) {
-    for (int i = 1;; ++i) {
+    const ULONGLONG start = ::GetTickCount64();
+    // Once held, the longer wait: the refusal of the moment the holder lets
+    // go may read as another busy error.
+    bool wasHeld = false;
+    for (;;) {
         if (step()) return true;
         const DWORD error = ::GetLastError();
-        if (!busy(error) || i == kTries) {
+        wasHeld = wasHeld || held(error);
+        const ULONGLONG waited = ::GetTickCount64() - start;
+        if (!busy(error) || waited >= (wasHeld ? kHeldMs : kBusyMs)) {
             ::SetLastError(error);
             return false;
         }

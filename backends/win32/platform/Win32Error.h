@@ -16,12 +16,18 @@ namespace platform {
 std::error_code win32Error(DWORD error);
 std::error_code lastError();
 
-// Whether the error says another program has the file for now: shared
-// without us, locked, or deleted but still open.
+// Whether the error says another program holds the file open and shuts us
+// out: shared without us, or locked. Such an error compares equal to
+// std::errc::device_or_resource_busy.
+bool held(DWORD error);
+
+// Whether the error says another program has the file for now: held, or
+// deleted but still open (or a refusal that may be either).
 bool busy(DWORD error);
 
-// Tries step until it succeeds, fails for another reason, or about a second
-// has gone by in small waits; GetLastError then holds the step's own error.
+// Tries step until it succeeds, fails for another reason, or in small waits
+// about three seconds have gone by for a file that was held, one for another
+// busy one; GetLastError then holds the step's own error.
 bool retrying(const std::function<bool()>& step);
 HANDLE openRetrying(const std::function<HANDLE()>& open);
 
