@@ -32,6 +32,9 @@ TMainForm::TMainForm(tk::Application& app, std::shared_ptr<audio::Backend> audio
         recordTimer(TimerId::MainTimer);
         MainTimerTimer();
         gameMayHaveEnded();
+        // The game just ended, into its game over or the name entry: the
+        // high-score screen's timer runs only where no game is in play.
+        if (HighScoreTimer.enabled()) sayReplayNotKept();
     };
     SegTimer.onTimer = [this] { recordTimer(TimerId::SegTimer), SegTimerTimer(); };
     GameOverTimer.onTimer = [this] { recordTimer(TimerId::GameOverTimer), GameOverTimerTimer(); };
@@ -40,8 +43,8 @@ TMainForm::TMainForm(tk::Application& app, std::shared_ptr<audio::Backend> audio
     DodTimer.onTimer = [this] { recordTimer(TimerId::DodTimer), DodTimerTimer(); };
     HighScoreTimer.onTimer = [this] {
         recordTimer(TimerId::HighScoreTimer), HighScoreTimerTimer();
-        // It runs on the title screen and the name entry only: no game is
-        // in play for a box to stop.
+        // It runs on the title screen, the game over and the name entry
+        // only: no game is in play for a box to stop.
         sayReplayNotKept();
     };
     Timermusik.onTimer = [this] { recordTimer(TimerId::Timermusik), TimermusikTimer(); };
@@ -362,10 +365,8 @@ void TMainForm::gameStarts() {
 void TMainForm::gameMayHaveEnded() {
     // The last life lost with a score short of the table: nothing more
     // happens in this game. With a name to enter, it ends at the save.
-    if (Recording.running() && W.Lives < 1 && !MainTimer.enabled() && !HighText->enabled()) {
+    if (Recording.running() && W.Lives < 1 && !MainTimer.enabled() && !HighText->enabled())
         finishRecording(replay::End::GameOver);
-        sayReplayNotKept();
-    }
 }
 
 void TMainForm::onClose() {

@@ -240,7 +240,6 @@ TEST(KeptByTheGame, AReplayNotKeptNeverStopsTheNextGame) {
     // the second game's replay, not kept either, only on standard error.
     testing::internal::CaptureStderr();
     replay_tests::crashToGameOver(g);
-    g.advance(200);
     const std::string toldAtGameOver = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(g.app.messageShowing());
     EXPECT_TRUE(g.form.GameOverText->visible());
@@ -269,8 +268,8 @@ TEST(KeptByTheGame, AReplayNotKeptIsSaidAtTheNextNameEntry) {
     g.key(vk::F1);
     EXPECT_FALSE(g.app.messageShowing()) << g.app.currentMessage();
     replay_tests::eatFor(g, 200);
+    // As the name entry opens, before a letter of the name is typed.
     replay_tests::crashToGameOver(g);
-    g.advance(200);
     ASSERT_TRUE(g.form.HighText->enabled());
     ASSERT_TRUE(g.app.messageShowing());
     EXPECT_EQ(notKeptBoxes(g.app).size(), 1u);
