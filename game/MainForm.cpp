@@ -15,6 +15,8 @@
 #include "engine/toolkit/CodePage.h"
 
 #include <exception>
+#include <string>
+#include <utility>
 
 using namespace world;
 
@@ -30,6 +32,9 @@ TMainForm::TMainForm(tk::Application& app, std::shared_ptr<audio::Backend> audio
         recordTimer(TimerId::MainTimer);
         MainTimerTimer();
         gameMayHaveEnded();
+        // The game just ended, into its game over or the name entry: the
+        // high-score screen's timer runs only where no game is in play.
+        if (HighScoreTimer.enabled()) sayReplayNotKept();
     };
     SegTimer.onTimer = [this] { recordTimer(TimerId::SegTimer), SegTimerTimer(); };
     GameOverTimer.onTimer = [this] { recordTimer(TimerId::GameOverTimer), GameOverTimerTimer(); };
@@ -38,6 +43,9 @@ TMainForm::TMainForm(tk::Application& app, std::shared_ptr<audio::Backend> audio
     DodTimer.onTimer = [this] { recordTimer(TimerId::DodTimer), DodTimerTimer(); };
     HighScoreTimer.onTimer = [this] {
         recordTimer(TimerId::HighScoreTimer), HighScoreTimerTimer();
+        // It runs on the title screen, the game over and the name entry
+        // only: no game is in play for a box to stop.
+        sayReplayNotKept();
     };
     Timermusik.onTimer = [this] { recordTimer(TimerId::Timermusik), TimermusikTimer(); };
     app.setInputTap(&tap_);
@@ -368,6 +376,11 @@ void TMainForm::onClose() {
         keepLast(*entered_);
         entered_.reset();
     }
+    // The window goes: no box would be seen, the platform's channel is.
+    if (!notKept_.empty()) {
+        notKeptSaid_ = true;
+        app().tellMessage(std::exchange(notKept_, std::string()));
+    }
 }
 
 void TMainForm::finishRecording(replay::End how, std::string name) {
@@ -387,13 +400,14 @@ void TMainForm::gameRecorded(replay::Replay r) {
 void TMainForm::keepLast(const replay::Replay& r) {
     if (ScoreDir.empty() || !KeepReplays) return;
     // In the folder's turn, as every write beside the table; a replay that
-    // cannot be kept is said and the game goes on.
+    // cannot be kept is said later, and the game goes on: this may be the
+    // moment F1 to F4 start the next one.
     ScoreTurn([this, bytes = replay::encode(r)](const std::string& whyNot) {
         try {
             if (!whyNot.empty()) throw std::runtime_error(whyNot);
             replay::ReplayFolder(ScoreDir).keepLast(bytes);
         } catch (const std::exception& e) {
-            app().showMessage(std::string("The replay of this game was not kept: ") + e.what());
+            replayNotKept(e.what());
         }
     });
 }
@@ -409,12 +423,32 @@ void TMainForm::keepEntered() {
     try {
         replay::ReplayFolder(ScoreDir).keepRanked(bytes, HighScores, {r.score, r.name});
     } catch (const std::exception& e) {
-        app().showMessage(std::string("The replay of this game was not kept: ") + e.what());
+        // The name entry is over: the title screen may say it now.
+        replayNotKept(e.what());
+        sayReplayNotKept();
         return;
     }
     // Only a game whose replay is kept is shared: what the service holds,
     // the player holds too.
     shareEntered(bytes);
+}
+
+void TMainForm::replayNotKept(const std::string& why) {
+    const std::string line = "The replay of this game was not kept: " + why;
+    // A folder that takes no replay takes none all run long: the box says
+    // it once, the later ones go to the platform's channel only.
+    if (notKeptSaid_ || !notKept_.empty()) {
+        app().tellMessage(line);
+        return;
+    }
+    notKept_ = line;
+}
+
+void TMainForm::sayReplayNotKept() {
+    // Called only where no game is in play: the box takes every key.
+    if (notKept_.empty()) return;
+    notKeptSaid_ = true;
+    app().showMessage(std::exchange(notKept_, std::string()));
 }
 
 void TMainForm::shareEntered(const std::string& bytes) {

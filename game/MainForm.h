@@ -179,10 +179,16 @@ class TMainForm : public tk::Form,
     void gameRecorded(replay::Replay r);
     void keepLast(const replay::Replay& r);
     void keepEntered();
+    void replayNotKept(const std::string& why);
+    void sayReplayNotKept();
     void shareEntered(const std::string& bytes);
     Tap tap_{*this};
     // The turn the name entry's save asks for: the game's recording ends
     // there, and its replay is kept once the table is saved.
     game::SaveTurn turnWithReplay_;
     std::optional<replay::Replay> entered_;
+    // The first replay of the run that could not be kept, waiting for a
+    // screen with no game in play; the box says it once a run.
+    std::string notKept_;
+    bool notKeptSaid_ = false;
 };

@@ -8,6 +8,16 @@
 
 namespace replay {
 
+namespace {
+
+std::string hex(std::uint64_t v) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+    return buf;
+}
+
+} // namespace
+
 ReplayPlayer::ReplayPlayer(const Replay& r, tk::Application& app, TMainForm& form,
                            tk::ManualClock& clock)
     : replay_(r), app_(app), form_(form), clock_(clock), stream_(r.stream) {
@@ -164,7 +174,8 @@ bool ReplayPlayer::finish(std::string& why) {
     }
     const std::uint64_t now = ended_ ? ended_->digest : digest();
     if (now != replay_.digest) {
-        why = after("the worlds differ at the end,") + "; they agreed after event " +
+        why = after("the worlds differ at the end,") + ": its head claims digest " +
+              hex(replay_.digest) + ", the world here " + hex(now) + "; they agreed after event " +
               std::to_string(agreedAt_);
         return false;
     }

@@ -2,7 +2,6 @@
 
 #include "game/replay/ReplayFile.h"
 #include "engine/platform/PathText.h"
-#include "engine/platform/TellUser.h"
 #include "engine/toolkit/Keys.h"
 
 #include <algorithm>
@@ -59,7 +58,7 @@ void ReplayWatch::fail(int status, const std::string& why) {
     status_ = status;
     why_ = name_.empty() ? why : name_ + ": " + why;
     showLine();
-    platform::tellUser(app_.programName.empty() ? why_ : app_.programName + ": " + why_);
+    // The box says it on the platform's channel too, once.
     app_.showMessage(why_);
 }
 

@@ -12,6 +12,8 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <string_view>
+#include <utility>
 
 namespace replay {
 
@@ -57,6 +59,29 @@ void notePlayed(PlayedGame& p, const ReplayPlayer& player, const TMainForm& form
     p.score = form.W.Score;
     p.level = form.W.Level;
     p.gameMs = player.gameTime();
+}
+
+// A name from the file, whoever wrote it, shown on a terminal: nothing but
+// printable ASCII goes out as it is, and never a great deal of it.
+std::string shownName(std::string_view text) {
+    constexpr std::size_t kShown = 40;
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c >= 0x20 && c < 0x7f) {
+            out += char(c);
+        } else {
+            char buf[5];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        }
+    }
+    out += '"';
+    if (text.size() > kShown) out += "...";
+    return out;
 }
 
 } // namespace
@@ -114,11 +139,35 @@ Verdict verify(const Replay& r, std::int64_t budgetMs) {
     return v;
 }
 
+std::string differingClaim(const Replay& r, const PlayedGame& p) {
+    if (r.score != p.score)
+        return "its head claims score " + std::to_string(r.score) +
+               "; the game here played to score " + std::to_string(p.score);
+    if (r.level != p.level)
+        return "its head claims level " + std::to_string(r.level) +
+               "; the game here played to level " + std::to_string(p.level);
+    if (r.name != p.name)
+        return (r.name.empty() ? std::string("its head claims no name")
+                               : "its head claims the name " + shownName(r.name)) +
+               "; the game here ended with " +
+               (p.name.empty() ? std::string("no name entered") : "the name " + shownName(p.name));
+    return {};
+}
+
 Verdict verifyFile(const std::filesystem::path& file) {
     const Decoded d = readReplayFile(file);
     Verdict v;
     if (d.error.empty()) v = verify(d.replay);
     else v.error = d.error;
+    // The worlds agree: what the head says of the game must be what was played.
+    if (v.status == 0) {
+        if (std::string claim = differingClaim(d.replay, v.played); !claim.empty()) {
+            v.status = 1;
+            v.error = std::move(claim);
+            // The played world stands; the recorded one is not believed.
+            v.report = v.report.substr(0, v.report.find('\n') + 1);
+        }
+    }
     if (!v.error.empty()) v.error = platform::textOf(file) + ": " + v.error;
     return v;
 }

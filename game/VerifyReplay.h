@@ -45,8 +45,17 @@ struct Verdict {
 };
 
 // budgetMs: the game time played at most; an event after it is not played.
+// The head's score, level and name are left to the caller to believe or not
+// (differingClaim): the played game is what the verdict gives.
 Verdict verify(const Replay& r, std::int64_t budgetMs = kNoBudget);
-// The file read (bounded) and decoded, then played; its name heads the error.
+// The first of the head's claims that the game played here does not bear
+// out, as one line naming it; empty where each does. The play itself holds
+// the head's digest, end and events against the game; this holds its score,
+// its level and the name entered.
+std::string differingClaim(const Replay& r, const PlayedGame& played);
+// The file read (bounded) and decoded, then played, and the head's claims
+// held against the game (status 1 where one differs); its name heads the
+// error.
 Verdict verifyFile(const std::filesystem::path& file);
 
 } // namespace replay

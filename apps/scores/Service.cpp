@@ -88,7 +88,7 @@ Reply Service::submit(std::string_view bytes, std::int64_t now) {
     if (v.status == 2) return failure(400, "not a replay of this game: " + v.error);
     const replay::PlayedGame& p = v.played;
     // The world must end as recorded, and the head claim what was played.
-    if (v.status != 0 || p.score != r.score || p.level != r.level || p.name != r.name)
+    if (v.status != 0 || !replay::differingClaim(r, p).empty())
         return failure(422, "the game does not play out as recorded");
     if (!p.ended || p.end != replay::End::NameEntered || p.name.empty())
         return failure(422, "no name was entered at the game's end");

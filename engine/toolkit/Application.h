@@ -118,8 +118,11 @@ class Application final : public WindowEvents {
     // nullptr for nobody.
     void setInputTap(InputTap* tap) { tap_ = tap; }
 
-  private:
+    // Says text on the platform's channel only, as a box says it there:
+    // for words that must not stop the player.
     void tellMessage(const std::string& text) const;
+
+  private:
     void paintRegion(Canvas& canvas, const Rect& region);
     std::vector<Rect> painted_;
 

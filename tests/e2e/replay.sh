@@ -79,4 +79,43 @@ key Escape
 wait_exit 5
 [ "$EXIT_STATUS" = "0" ] || fail "Escape ended the replay with status $EXIT_STATUS"
 diff -r "$E2E_TMP/before" "$DIR" >/dev/null || fail "watching changed the folder: $(diff -r "$E2E_TMP/before" "$DIR")"
+
+# Where replays/ cannot be made, F1 in mid-game starts the next game at
+# once with no box over it, and the arrows steer it: the head goes on in
+# one column after Up, in one row after Left. The words come at the quit,
+# on standard error, for both games.
+BLOCKED="$E2E_TMP/blocked"
+mkdir -p "$BLOCKED"
+: >"$BLOCKED/replays"
+start_game "$BLOCKED"
+key F1
+sleep 1
+key F1
+sleep 0.3
+screenshot "$SHOT"
+[ "$(look lives "$SHOT")" = 4 ] || fail "F1 in mid-game started no game with four lives"
+message_shown && fail "a box opened over the game F1 started in mid-game"
+# steered DIRECTION COORDINATE: two looks at the one head, a while apart,
+# after the key; the coordinate (1 column, 2 row) stays, the other moves.
+steered() {
+    key "$1"
+    sleep 0.15
+    screenshot "$E2E_TMP/steer1.ppm"
+    sleep 0.4
+    screenshot "$E2E_TMP/steer2.ppm"
+    a=$(look heads "$E2E_TMP/steer1.ppm")
+    b=$(look heads "$E2E_TMP/steer2.ppm")
+    case "$a $b" in *" "*" "*) fail "$1: not one head in each look: $a / $b" ;; esac
+    [ -n "$a" ] && [ -n "$b" ] || fail "$1: no head to look at: '$a' / '$b'"
+    [ "$(echo "$a" | cut -d, -f"$2")" = "$(echo "$b" | cut -d, -f"$2")" ] && [ "$a" != "$b" ] ||
+        fail "$1 did not steer the worm: $a, then $b"
+}
+steered Up 1
+steered Left 2
+message_shown && fail "a box opened while the game was played"
+key Escape
+wait_exit 5
+[ "$EXIT_STATUS" = "0" ] || fail "Escape after the blocked games: status $EXIT_STATUS"
+[ "$(grep -c 'The replay of this game was not kept: ' "$E2E_TMP/game.log")" = 2 ] ||
+    fail "not two lines for the two replays not kept"
 echo "replay ok"

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 namespace vk = tk::vk;
@@ -178,6 +180,122 @@ TEST(KeptByTheGame, AReplayThatCannotBeKeptIsSaidAndTheTableIsSavedAllTheSame) {
     EXPECT_NE(saved.table.lines[0].find("Bo"), std::string::npos);
     EXPECT_FALSE(g.form.SavePending);
     EXPECT_FALSE(g.form.HighText->enabled());
+}
+
+// The boxes that say a replay was not kept, in the order shown.
+std::vector<std::string> notKeptBoxes(const tk::Application& app) {
+    std::vector<std::string> out;
+    for (const std::string& m : app.messageLog())
+        if (m.rfind("The replay of this game was not kept: ", 0) == 0) out.push_back(m);
+    return out;
+}
+
+// The lines on standard error that say a replay was not kept.
+int notKeptLines(const std::string& err) {
+    int n = 0;
+    for (std::size_t at = err.find("was not kept: "); at != std::string::npos;
+         at = err.find("was not kept: ", at + 1))
+        ++n;
+    return n;
+}
+
+testing_game::Cell headOf(Recorded& g) {
+    const tk::Image& head = *g.w().Worm1[0].Sprite;
+    return {head.left(), head.top()};
+}
+
+TEST(KeptByTheGame, AReplayNotKeptNeverStopsTheNextGame) {
+    Recorded g{1000, false};
+    g.fullTable();
+    g.start(1024, 768);
+    std::ofstream(g.folder.path() / replay::kReplayFolderName) << "in the way";
+    g.key(vk::F1);
+    replay_tests::eatFor(g, 50);
+    // F2 in mid-game: the first game's replay cannot be kept, and the
+    // second starts at once with no box over it.
+    testing::internal::CaptureStderr();
+    g.key(vk::F2);
+    const std::string toldAtF2 = testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(g.app.messageShowing()) << g.app.currentMessage();
+    EXPECT_EQ(g.w().GameMode, world::gmBlueWorm);
+    EXPECT_TRUE(g.form.MainTimer.enabled());
+    EXPECT_EQ(notKeptLines(toldAtF2), 0) << toldAtF2;
+    // The arrows steer it: the worm turns up, then left.
+    g.advance(300);
+    g.key(vk::Up);
+    EXPECT_EQ(g.w().Direction1, world::dirUp);
+    testing_game::Cell was = headOf(g);
+    g.advance(100);
+    EXPECT_EQ(headOf(g).left, was.left);
+    EXPECT_NE(headOf(g).top, was.top);
+    g.key(vk::Left);
+    EXPECT_EQ(g.w().Direction1, world::dirLeft);
+    was = headOf(g);
+    g.advance(100);
+    EXPECT_EQ(headOf(g).top, was.top);
+    EXPECT_NE(headOf(g).left, was.left);
+    ASSERT_FALSE(g.app.messageShowing()) << g.app.currentMessage();
+
+    // The game over is no game in play: the box says it there, once, and
+    // the second game's replay, not kept either, only on standard error.
+    testing::internal::CaptureStderr();
+    replay_tests::crashToGameOver(g);
+    const std::string toldAtGameOver = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(g.app.messageShowing());
+    EXPECT_TRUE(g.form.GameOverText->visible());
+    EXPECT_FALSE(g.form.MainTimer.enabled());
+    ASSERT_EQ(notKeptBoxes(g.app).size(), 1u);
+    EXPECT_EQ(notKeptLines(toldAtGameOver), 2) << toldAtGameOver;
+    g.app.dismissMessage();
+
+    // Never again this run: a third game left by F3 and over opens no box.
+    g.key(vk::F1);
+    replay_tests::eatFor(g, 20);
+    g.key(vk::F3);
+    replay_tests::crashToGameOver(g);
+    g.advance(1000);
+    EXPECT_FALSE(g.app.messageShowing()) << g.app.currentMessage();
+    EXPECT_EQ(notKeptBoxes(g.app).size(), 1u);
+}
+
+TEST(KeptByTheGame, AReplayNotKeptIsSaidAtTheNextNameEntry) {
+    Recorded g;
+    std::ofstream(g.folder.path() / replay::kReplayFolderName) << "in the way";
+    g.key(vk::F1);
+    replay_tests::eatFor(g, 50);
+    g.key(vk::F4);
+    EXPECT_FALSE(g.app.messageShowing()) << g.app.currentMessage();
+    g.key(vk::F1);
+    EXPECT_FALSE(g.app.messageShowing()) << g.app.currentMessage();
+    replay_tests::eatFor(g, 200);
+    // As the name entry opens, before a letter of the name is typed.
+    replay_tests::crashToGameOver(g);
+    ASSERT_TRUE(g.form.HighText->enabled());
+    ASSERT_TRUE(g.app.messageShowing());
+    EXPECT_EQ(notKeptBoxes(g.app).size(), 1u);
+    // Its answer gives the name field back.
+    g.key(vk::Return);
+    ASSERT_FALSE(g.app.messageShowing());
+    g.type("Flo");
+    g.key(vk::Return);
+    EXPECT_NE(g.form.HighScores.lines[0].find("Flo"), std::string::npos);
+    EXPECT_EQ(notKeptBoxes(g.app).size(), 1u);
+}
+
+TEST(KeptByTheGame, AReplayNotKeptAtQuitIsSaidOnStandardError) {
+    Recorded g;
+    std::ofstream(g.folder.path() / replay::kReplayFolderName) << "in the way";
+    g.key(vk::F1);
+    replay_tests::eatFor(g, 50);
+    g.key(vk::F2);
+    // The first game's word still waits; quitting, both are said where the
+    // player still reads them, and no box opens over a window going away.
+    testing::internal::CaptureStderr();
+    g.app.closeRequested();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(g.app.terminated());
+    EXPECT_EQ(notKeptLines(told), 2) << told;
+    EXPECT_TRUE(notKeptBoxes(g.app).empty());
 }
 
 TEST(KeptByTheGame, AFailedTableSaveKeepsTheGameForTheRetry) {

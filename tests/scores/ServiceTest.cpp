@@ -125,6 +125,8 @@ TEST_P(Service, ABadReplayIsRefusedAndNothingIsStored) {
     forgedScore.score += 10;
     replay::Replay forgedName = r;
     forgedName.name = "Somebody Else";
+    replay::Replay forgedLevel = r;
+    forgedLevel.level += 1;
     struct {
         const char* what;
         std::string bytes;
@@ -140,6 +142,8 @@ TEST_P(Service, ABadReplayIsRefusedAndNothingIsStored) {
         {"the score claimed forged", replay::encode(forgedScore), 422,
          "does not play out as recorded"},
         {"the name claimed forged", replay::encode(forgedName), 422,
+         "does not play out as recorded"},
+        {"the level claimed forged", replay::encode(forgedLevel), 422,
          "does not play out as recorded"},
         {"no name entered", corpusFile("two-players-crash-game-over"), 422, "no name"},
         {"left for a new game", corpusFile("fruit-cleared-board-left-for-a-new-game"), 422,
