@@ -2,6 +2,7 @@
 
 #include "game/MainForm.h"
 #include "game/ReplayPlayer.h"
+#include "game/highscores/QuotedText.h"
 #include "game/replay/ReplayFile.h"
 #include "assets/Assets.h"
 #include "engine/audio/SilentBackend.h"
@@ -59,29 +60,6 @@ void notePlayed(PlayedGame& p, const ReplayPlayer& player, const TMainForm& form
     p.score = form.W.Score;
     p.level = form.W.Level;
     p.gameMs = player.gameTime();
-}
-
-// A name from the file, whoever wrote it, shown on a terminal: nothing but
-// printable ASCII goes out as it is, and never a great deal of it.
-std::string shownName(std::string_view text) {
-    constexpr std::size_t kShown = 40;
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c >= 0x20 && c < 0x7f) {
-            out += char(c);
-        } else {
-            char buf[5];
-            std::snprintf(buf, sizeof buf, "\\x%02X", c);
-            out += buf;
-        }
-    }
-    out += '"';
-    if (text.size() > kShown) out += "...";
-    return out;
 }
 
 } // namespace
@@ -148,9 +126,9 @@ std::string differingClaim(const Replay& r, const PlayedGame& p) {
                "; the game here played to level " + std::to_string(p.level);
     if (r.name != p.name)
         return (r.name.empty() ? std::string("its head claims no name")
-                               : "its head claims the name " + shownName(r.name)) +
+                               : "its head claims the name " + highscores::quoted(r.name)) +
                "; the game here ended with " +
-               (p.name.empty() ? std::string("no name entered") : "the name " + shownName(p.name));
+               (p.name.empty() ? std::string("no name entered") : "the name " + highscores::quoted(p.name));
     return {};
 }
 

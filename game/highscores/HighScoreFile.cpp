@@ -1,4 +1,5 @@
 #include "game/highscores/HighScoreFile.h"
+#include "game/highscores/QuotedText.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/FolderLock.h"
 #include "engine/platform/PathText.h"
@@ -26,30 +27,6 @@ namespace scores {
 namespace {
 
 constexpr std::size_t kRanks = 10;
-
-// Shows a line inside a message without letting binary junk or a huge line through.
-std::string quoted(std::string_view text) {
-    constexpr std::size_t kShown = 40;
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c >= 0x20 && c < 0x7f) {
-            out += static_cast<char>(c);
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    out += '"';
-    if (text.size() > kShown) {
-        out += "...";
-    }
-    return out;
-}
 
 std::string_view trimBlanks(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
@@ -106,16 +83,16 @@ HighScoreLoad readTable(std::string_view bytes, std::string_view fileName) {
         }
         const auto digits = trimBlanks(*line);
         if (digits.empty()) {
-            return fail(quoted(*line) + " is not a valid integer value");
+            return fail(highscores::quoted(*line) + " is not a valid integer value");
         }
         std::int32_t value = 0;
         const auto* last = digits.data() + digits.size();
         const auto [stop, ec] = std::from_chars(digits.data(), last, value);
         if (stop != last || (ec != std::errc{} && ec != std::errc::result_out_of_range)) {
-            return fail(quoted(*line) + " is not a valid integer value");
+            return fail(highscores::quoted(*line) + " is not a valid integer value");
         }
         if (ec == std::errc::result_out_of_range) {
-            return fail(quoted(*line) + " is not a valid integer value (out of the 32-bit range)");
+            return fail(highscores::quoted(*line) + " is not a valid integer value (out of the 32-bit range)");
         }
         read.scores[rank] = value;
     }
