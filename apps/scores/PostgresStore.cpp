@@ -96,12 +96,13 @@ class PostgresStore::Lease {
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
     pg_conn* get() const { return c_; }
+    // Whether the connection itself failed, not only what it was asked.
+    bool broken() const { return PQstatus(c_) != CONNECTION_OK; }
     template <class F> auto operator()(F&& f) {
         try {
             return f(c_);
         } catch (...) {
-            healthy_ = PQstatus(c_) == CONNECTION_OK &&
-                       PQtransactionStatus(c_) == PQTRANS_IDLE;
+            healthy_ = !broken() && PQtransactionStatus(c_) == PQTRANS_IDLE;
             throw;
         }
     }
@@ -111,6 +112,22 @@ class PostgresStore::Lease {
     pg_conn* c_;
     bool healthy_ = true;
 };
+
+// Every call is one transaction whose second running changes nothing a
+// first left (a game is stored once by its digest, whichever commit got
+// through), so one that met a broken connection runs once more on a new one.
+template <class F> auto PostgresStore::withConnection(F&& f) {
+    for (int attempt = 0;; ++attempt) {
+        Lease l(*this);
+        try {
+            return l(f);
+        } catch (const StoreError&) {
+            if (!l.broken() || attempt > 0) throw;
+        }
+        // The others idle beside it went the same way.
+        dropIdle();
+    }
+}
 
 PostgresStore::PostgresStore(std::string uri, int connections)
     : uri_(std::move(uri)), most_(std::size_t(connections < 1 ? 1 : connections)) {
@@ -128,7 +145,11 @@ PostgresStore::~PostgresStore() {
 }
 
 pg_conn* PostgresStore::connect() {
-    pg_conn* c = PQconnectdb(uri_.c_str());
+    // A server that does not answer is given up on, unless the URI says
+    // otherwise (its own connect_timeout comes after, and wins).
+    const char* const keys[] = {"connect_timeout", "dbname", nullptr};
+    const char* const values[] = {"5", uri_.c_str(), nullptr};
+    pg_conn* c = PQconnectdbParams(keys, values, 1);
     if (!c || PQstatus(c) != CONNECTION_OK) {
         std::string why = c ? PQerrorMessage(c) : "out of memory";
         PQfinish(c);
@@ -171,13 +192,21 @@ void PostgresStore::give(pg_conn* c, bool healthy) {
     freed_.notify_one();
 }
 
+void PostgresStore::dropIdle() {
+    std::lock_guard lock(m_);
+    for (pg_conn* c : idle_) PQfinish(c);
+    open_ -= idle_.size();
+    idle_.clear();
+    freed_.notify_all();
+}
+
 void PostgresStore::migrate() {
-    Lease l(*this);
-    l([](pg_conn* c) {
+    withConnection([](pg_conn* c) {
         Transaction t(c);
         // One process migrates at a time; the others find it done.
         run(c, "SELECT pg_advisory_xact_lock(4444001)");
         run(c, schema::kCreateVersion);
+        run(c, schema::kCreateHealth);
         const std::int64_t have = integer(run(c, schema::kReadVersion), 0, 0);
         const std::vector<std::string> all = schema::migrations(schema::Dialect::Postgres);
         if (have > std::int64_t(all.size()))
@@ -194,8 +223,7 @@ void PostgresStore::migrate() {
 }
 
 Placed PostgresStore::add(const GameRecord& g) {
-    Lease l(*this);
-    return l([&g](pg_conn* c) {
+    return withConnection([&g](pg_conn* c) {
         Transaction t(c);
         const Result ins = run(c, schema::kInsert,
                                {text(g.id), text(g.digest), number(g.mode), number(g.score),
@@ -211,8 +239,7 @@ Placed PostgresStore::add(const GameRecord& g) {
 }
 
 std::optional<Placed> PostgresStore::find(const std::string& digest) {
-    Lease l(*this);
-    return l([&digest](pg_conn* c) {
+    return withConnection([&digest](pg_conn* c) {
         // The rank counted in the same snapshot as the game was found.
         Transaction t(c);
         run(c, "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
@@ -223,8 +250,7 @@ std::optional<Placed> PostgresStore::find(const std::string& digest) {
 }
 
 std::vector<TopEntry> PostgresStore::top(std::int32_t mode, std::int64_t since, int count) {
-    Lease l(*this);
-    return l([&](pg_conn* c) {
+    return withConnection([&](pg_conn* c) {
         const Result r = run(c, schema::kTop, {number(mode), number(since), number(count)});
         std::vector<TopEntry> out;
         for (int i = 0; i < PQntuples(r.get()); ++i) {
@@ -241,8 +267,7 @@ std::vector<TopEntry> PostgresStore::top(std::int32_t mode, std::int64_t since, 
 }
 
 std::optional<std::string> PostgresStore::replay(const std::string& id) {
-    Lease l(*this);
-    return l([&id](pg_conn* c) -> std::optional<std::string> {
+    return withConnection([&id](pg_conn* c) -> std::optional<std::string> {
         // Asked for in binary: the bytes as they were stored.
         const Result r = run(c, schema::kReplay, {text(id)}, true);
         if (PQntuples(r.get()) == 0) return std::nullopt;
@@ -250,21 +275,21 @@ std::optional<std::string> PostgresStore::replay(const std::string& id) {
     });
 }
 
-bool PostgresStore::alive() {
-    try {
-        Lease l(*this);
-        return l([](pg_conn* c) {
-            run(c, "SELECT 1");
-            return true;
-        });
-    } catch (const StoreError&) {
-        return false;
-    }
+void PostgresStore::checkHealth(std::int64_t now) {
+    withConnection([now](pg_conn* c) {
+        // A read-only server or session refuses the write: not healthy.
+        Transaction t(c);
+        run(c, schema::kWriteHealth, {number(now)});
+        const Result r = run(c, schema::kReadHealth);
+        if (PQntuples(r.get()) != 1 || integer(r, 0, 1) != now)
+            throw StoreError("the health row written is not read back");
+        t.commit();
+        return 0;
+    });
 }
 
 int PostgresStore::schemaVersion() {
-    Lease l(*this);
-    return l([](pg_conn* c) { return int(integer(run(c, schema::kReadVersion), 0, 0)); });
+    return withConnection([](pg_conn* c) { return int(integer(run(c, schema::kReadVersion), 0, 0)); });
 }
 
 } // namespace scores

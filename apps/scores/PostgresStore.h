@@ -2,7 +2,10 @@
 // The table in PostgreSQL, which several processes may share: the same
 // schema and queries as SQLite's, each game stored in one transaction and
 // made unique by its digest. A few connections, each used by one request
-// at a time; a broken one is made again.
+// at a time. A connection found broken (the server restarted, or gone) takes
+// the idle ones with it, and the request is tried once more on a new one;
+// with the server down every call fails at once, and the first after it is
+// back connects again.
 #include "apps/scores/Store.h"
 
 #include <condition_variable>
@@ -26,7 +29,7 @@ class PostgresStore final : public Store {
     std::optional<Placed> find(const std::string& digest) override;
     std::vector<TopEntry> top(std::int32_t mode, std::int64_t since, int count) override;
     std::optional<std::string> replay(const std::string& id) override;
-    bool alive() override;
+    void checkHealth(std::int64_t now) override;
     int schemaVersion() override;
 
     class Lease;
@@ -35,6 +38,8 @@ class PostgresStore final : public Store {
     pg_conn* connect();
     pg_conn* take();
     void give(pg_conn* c, bool healthy);
+    void dropIdle();
+    template <class F> auto withConnection(F&& f);
     void migrate();
 
     std::string uri_;

@@ -20,6 +20,16 @@ inline constexpr const char* kReadVersion = "SELECT COALESCE(MAX(version), 0) FR
 inline constexpr const char* kClearVersion = "DELETE FROM schema_version";
 inline constexpr const char* kWriteVersion = "INSERT INTO schema_version (version) VALUES ($1)";
 
+// One row /healthz writes and reads back: proof that the database takes a
+// write now. Made with schema_version, outside the numbered migrations: it
+// holds nothing of the table's.
+inline constexpr const char* kCreateHealth =
+    "CREATE TABLE IF NOT EXISTS health (id INTEGER PRIMARY KEY, checks BIGINT NOT NULL, at BIGINT NOT NULL)";
+inline constexpr const char* kWriteHealth =
+    "INSERT INTO health (id, checks, at) VALUES (1, 1, $1) "
+    "ON CONFLICT (id) DO UPDATE SET checks = health.checks + 1, at = excluded.at";
+inline constexpr const char* kReadHealth = "SELECT checks, at FROM health WHERE id = 1";
+
 // The id is the digest's front, so a clash on either is the same game: no
 // conflict target, or PostgreSQL would raise the id's clash between two
 // processes inserting at once.

@@ -44,6 +44,10 @@ bool isId(const std::string& id) {
 
 const std::array<const char*, 4> kModes = {"red", "blue", "fruit", "two"};
 
+// What a player is told of a store that fails; the log has the reason.
+constexpr const char* kCannotKeep = "the shared table cannot keep a game just now; try again later";
+constexpr const char* kCannotRead = "the shared table cannot be read just now; try again later";
+
 } // namespace
 
 std::optional<std::int32_t> modeNamed(std::string_view name) {
@@ -68,6 +72,11 @@ std::string utcText(std::int64_t seconds) {
 
 Reply failure(int status, const std::string& why) { return ok(status, json{{"error", why}}); }
 
+Reply Service::unavailable(const StoreError& e, const char* why) {
+    trouble_.failed(e.what());
+    return failure(503, why);
+}
+
 Reply Service::submit(std::string_view bytes, std::int64_t now) {
     if (bytes.size() > limits_.maxReplayBytes)
         return failure(413, "a replay is at most " + std::to_string(limits_.maxReplayBytes) +
@@ -78,7 +87,11 @@ Reply Service::submit(std::string_view bytes, std::int64_t now) {
 
     const std::string digest = sha256Hex(bytes);
     // The same bytes again: the game already believed.
-    if (std::optional<Placed> known = store_.find(digest)) return ok(200, placed(*known));
+    try {
+        if (std::optional<Placed> known = store_.find(digest)) return ok(200, placed(*known));
+    } catch (const StoreError& e) {
+        return unavailable(e, kCannotKeep);
+    }
 
     const replay::Verdict v = replay::verify(r, limits_.budgetMs);
     if (v.status == 3)
@@ -104,9 +117,14 @@ Reply Service::submit(std::string_view bytes, std::int64_t now) {
     g.gameMs = p.gameMs;
     g.at = now;
     g.replay = std::string(bytes);
-    const Placed stored = store_.add(g);
-    // Another process may have stored the same bytes a moment before.
-    return ok(stored.fresh ? 201 : 200, placed(stored));
+    try {
+        const Placed stored = store_.add(g);
+        trouble_.wrote();
+        // Another process may have stored the same bytes a moment before.
+        return ok(stored.fresh ? 201 : 200, placed(stored));
+    } catch (const StoreError& e) {
+        return unavailable(e, kCannotKeep);
+    }
 }
 
 Reply Service::top(const std::optional<std::string>& mode,
@@ -118,9 +136,15 @@ Reply Service::top(const std::optional<std::string>& mode,
     if (per == "day") since = now - 24 * 3600;
     else if (per == "week") since = now - 7 * 24 * 3600;
     else if (per != "all") return failure(400, "period is one of day, week, all");
+    std::vector<TopEntry> best;
+    try {
+        best = store_.top(*m, since, limits_.topCount);
+    } catch (const StoreError& e) {
+        return unavailable(e, kCannotRead);
+    }
     json entries = json::array();
     int rank = 0;
-    for (const TopEntry& e : store_.top(*m, since, limits_.topCount))
+    for (const TopEntry& e : best)
         entries.push_back({{"rank", ++rank},
                            {"id", e.id},
                            {"name", e.name},
@@ -131,13 +155,23 @@ Reply Service::top(const std::optional<std::string>& mode,
 }
 
 Reply Service::replay(const std::string& id) {
-    std::optional<std::string> bytes = isId(id) ? store_.replay(id) : std::nullopt;
+    std::optional<std::string> bytes;
+    try {
+        if (isId(id)) bytes = store_.replay(id);
+    } catch (const StoreError& e) {
+        return unavailable(e, kCannotRead);
+    }
     if (!bytes) return failure(404, "no game of that id");
     return {200, "application/octet-stream", std::move(*bytes)};
 }
 
 Reply Service::health() {
-    if (!store_.alive()) return {503, "text/plain", "the database does not answer\n"};
+    try {
+        store_.checkHealth(std::int64_t(std::time(nullptr)));
+    } catch (const StoreError& e) {
+        return unavailable(e, "the database cannot be read and written just now");
+    }
+    trouble_.wrote();
     return {200, "text/plain", "ok\n"};
 }
 

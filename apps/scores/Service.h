@@ -2,8 +2,10 @@
 // What the shared table answers, apart from HTTP: a replay submitted is
 // decoded, played through the game's own rules within a budget of game
 // time, held against what it claims, and only then stored. Each answer is
-// a status, a type and a body (JSON, or a replay's bytes).
+// a status, a type and a body (JSON, or a replay's bytes). A store that
+// fails is answered 503, never thrown, and said in the log (StoreTrouble).
 #include "apps/scores/Store.h"
+#include "apps/scores/StoreTrouble.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,7 +40,8 @@ Reply failure(int status, const std::string& why);
 
 class Service {
   public:
-    Service(Store& store, Limits limits = {}) : store_(store), limits_(limits) {}
+    Service(Store& store, Limits limits = {}, StoreTrouble::Log log = StoreTrouble::toStderr())
+        : store_(store), limits_(limits), trouble_(std::move(log)) {}
 
     // POST /api/v1/games: now is the time the game is stored at.
     Reply submit(std::string_view bytes, std::int64_t now);
@@ -47,14 +50,17 @@ class Service {
               std::int64_t now);
     // GET /api/v1/games/{id}
     Reply replay(const std::string& id);
-    // GET /healthz
+    // GET /healthz: 200 only where the database takes a write now.
     Reply health();
 
     const Limits& limits() const { return limits_; }
 
   private:
+    Reply unavailable(const StoreError& e, const char* why);
+
     Store& store_;
     Limits limits_;
+    StoreTrouble trouble_;
 };
 
 } // namespace scores

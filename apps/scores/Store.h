@@ -43,7 +43,8 @@ struct TopEntry {
     std::int64_t at = 0;
 };
 
-// The database cannot be reached, or refused what it was asked.
+// The database cannot be reached, or refused what it was asked. Its words
+// are for the log, never for a player.
 struct StoreError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -60,8 +61,10 @@ class Store {
     // score first, of equal scores the earlier.
     virtual std::vector<TopEntry> top(std::int32_t mode, std::int64_t since, int count) = 0;
     virtual std::optional<std::string> replay(const std::string& id) = 0;
-    // Whether the database answers.
-    virtual bool alive() = 0;
+    // A row of the health table written and read back in one transaction,
+    // now; a StoreError saying why where the database cannot be read and
+    // written, or is no longer the one opened.
+    virtual void checkHealth(std::int64_t now) = 0;
     // The last migration applied.
     virtual int schemaVersion() = 0;
 };

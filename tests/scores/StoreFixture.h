@@ -37,7 +37,7 @@ inline void dropPostgresTables() {
     PGconn* c = PQconnectdb(postgresUri());
     ASSERT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
     PQclear(PQexec(c, "SET client_min_messages = warning"));
-    PGresult* r = PQexec(c, "DROP TABLE IF EXISTS games, schema_version");
+    PGresult* r = PQexec(c, "DROP TABLE IF EXISTS games, schema_version, health");
     EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(c);
     PQclear(r);
     PQfinish(c);

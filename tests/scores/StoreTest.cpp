@@ -32,7 +32,7 @@ TEST_P(StoreTest, TheSchemaIsMadeOnceAndKeptAcrossOpenings) {
     {
         auto s = open();
         EXPECT_EQ(s->schemaVersion(), int(latest));
-        EXPECT_TRUE(s->alive());
+        EXPECT_NO_THROW(s->checkHealth(20));
         s->add(game("a", 1, 500, 10));
     }
     auto again = open();
