@@ -25,6 +25,17 @@ Param text(std::string v) { return {std::move(v), false}; }
 Param number(std::int64_t v) { return {std::to_string(v), false}; }
 Param bytes(std::string v) { return {std::move(v), true}; }
 
+// libpq's message as one line of the log.
+std::string oneLine(std::string why) {
+    for (char& ch : why)
+        if (ch == '\n' || ch == '\t' || ch == '\r') ch = ' ';
+    while (!why.empty() && why.back() == ' ') why.pop_back();
+    std::string out;
+    for (char ch : why)
+        if (ch != ' ' || out.empty() || out.back() != ' ') out += ch;
+    return out;
+}
+
 Result run(pg_conn* c, const char* sql, const std::vector<Param>& params = {},
            bool binaryResult = false) {
     std::vector<const char*> values;
@@ -38,9 +49,7 @@ Result run(pg_conn* c, const char* sql, const std::vector<Param>& params = {},
                           formats.data(), binaryResult ? 1 : 0));
     const ExecStatusType s = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) {
-        std::string why = PQerrorMessage(c);
-        while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
-        throw StoreError("PostgreSQL: " + why);
+        throw StoreError("PostgreSQL: " + oneLine(PQerrorMessage(c)));
     }
     return r;
 }
@@ -151,9 +160,8 @@ pg_conn* PostgresStore::connect() {
     const char* const values[] = {"5", uri_.c_str(), nullptr};
     pg_conn* c = PQconnectdbParams(keys, values, 1);
     if (!c || PQstatus(c) != CONNECTION_OK) {
-        std::string why = c ? PQerrorMessage(c) : "out of memory";
+        const std::string why = oneLine(c ? PQerrorMessage(c) : "out of memory");
         PQfinish(c);
-        while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
         throw StoreError("cannot connect to PostgreSQL: " + why);
     }
     // Warnings of the schema's IF NOT EXISTS are not the players' business.

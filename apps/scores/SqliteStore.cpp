@@ -2,6 +2,7 @@
 
 #include "apps/scores/Schema.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,7 +25,11 @@ struct Busy : StoreError {
 };
 
 [[noreturn]] void fail(sqlite3* db, const std::string& what) {
-    const std::string why = what + ": " + (db ? sqlite3_errmsg(db) : "no database");
+    std::string why = what + ": " + (db ? sqlite3_errmsg(db) : "no database");
+    // A disk's refusal says why: "disk I/O error" alone does not.
+    if (const int e = db ? sqlite3_system_errno(db) : 0; e != 0 &&
+        (sqlite3_extended_errcode(db) & 0xff) == SQLITE_IOERR)
+        why += std::string(" (") + std::strerror(e) + ")";
     const int code = db ? sqlite3_extended_errcode(db) & 0xff : SQLITE_ERROR;
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED) throw Busy(why);
     throw StoreError(why);
@@ -280,9 +285,8 @@ std::string SqliteStore::rescue() {
 }
 
 void SqliteStore::closeLost() {
-    // The last connection's close folds the log into its file and deletes
-    // the log by its name. A log at that name now is another file's, and
-    // must be left alone.
+    // The last connection's close deletes the log by its name: a log at
+    // that name now is another file's, and is left alone.
     std::optional<std::pair<std::uint64_t, std::uint64_t>> log;
     try {
         log = identityAt(log_);
@@ -294,6 +298,17 @@ void SqliteStore::closeLost() {
     }
     sqlite3_close(db_);
     db_ = nullptr;
+    // SQLite folds nothing into a file it cannot find again, and leaves its
+    // log as it was: the next to open the path would read this file's pages
+    // into whatever file is there now. They are copied out already; a log at
+    // the path that is still this one's is emptied.
+    const int fd = open(log_.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && Identity{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)} == logId_ &&
+        ftruncate(fd, 0) == 0)
+        fsync(fd);
+    close(fd);
 }
 
 std::optional<Placed> SqliteStore::findLocked(const std::string& digest) {

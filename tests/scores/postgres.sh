@@ -3,7 +3,8 @@
 # made by initdb in a scratch folder and listening only on a socket there,
 # run as an unprivileged user (nobody, when the test runs as root). Then
 # the storage and answers (test_scores), the real program, the load, the
-# kill, and two processes on the one database.
+# kill, two processes on the one database, and the server stopped, restarted
+# and made read-only under the service.
 #
 # usage: postgres.sh TEST_SCORES PROGRAM TESTS_DIR CORPUS_DIR NAMED_DIR SCRATCH_DIR
 # Exit 77 (skipped) only when PostgreSQL's server programs are missing.
@@ -44,7 +45,7 @@ if ! as_user "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
 fi
 uri() { echo "postgresql:///$1?host=$dir&port=$port&user=scores"; }
 status=0
-for db in store service load fault two; do
+for db in store service load fault two faults; do
     "$bin/createdb" -h "$dir" -p "$port" -U scores "$db" || { echo "FAIL: createdb $db"; exit 1; }
 done
 run() {
@@ -58,5 +59,7 @@ run "the real program" python3 "$here/service_test.py" "$program" "$corpus" "$na
 run "eight clients" python3 "$here/load_test.py" "$program" "$named" "$scratch/load" "$(uri load)"
 run "killed mid-burst" python3 "$here/fault_test.py" "$program" "$named" "$scratch/fault" "$(uri fault)"
 run "two processes" python3 "$here/two_processes_test.py" "$program" "$named" "$(uri two)"
+run "the server failing" python3 "$here/store_faults_test.py" "$program" "$named" "$scratch/faults" "$(uri faults)" \
+    "$bin" "$dir/data" "$dir" "$port"
 [ $status = 0 ] || tail -n 30 "$dir/server.log"
 exit $status
