@@ -193,25 +193,20 @@ void SqliteStore::migrate() {
     t.commit();
 }
 
-namespace {
-
-// The file at path as the system knows it now; nothing where there is none.
-std::optional<std::pair<std::uint64_t, std::uint64_t>> identityAt(const std::filesystem::path& path) {
+std::optional<SqliteStore::Identity> SqliteStore::identityAt(const std::filesystem::path& path) {
     struct stat st {};
-    if (stat(path.c_str(), &st) == 0) return std::pair{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+    if (stat(path.c_str(), &st) == 0) return Identity{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
     throw StoreError("cannot look at " + path.string() + ": " + std::strerror(errno));
 }
-
-} // namespace
 
 void SqliteStore::identify() {
     // The log is open by now, and stays the same file while this
     // connection is: only the last to close a database deletes its log.
     const auto file = identityAt(file_), log = identityAt(log_);
     if (!file || !log) throw StoreError("the database " + file_.string() + " went while it was opened");
-    fileId_ = {file->first, file->second};
-    logId_ = {log->first, log->second};
+    fileId_ = *file;
+    logId_ = *log;
     // And the file at the path is the one SQLite holds.
     int moved = 0;
     if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved)
@@ -227,7 +222,7 @@ std::string SqliteStore::whatChanged() const {
     for (const auto& f : files) {
         const auto now = identityAt(f.path);
         if (!now) return std::string(f.what) + " " + f.path.string() + " was deleted";
-        if (Identity{now->first, now->second} != f.id)
+        if (*now != f.id)
             return std::string(f.what) + " " + f.path.string() + " was replaced by another file";
     }
     return {};
@@ -262,7 +257,7 @@ std::string SqliteStore::rescue() {
         to += name;
         std::error_code e;
         if (!std::filesystem::exists(to, e) && !e) break;
-        if (n == 100) return "the games it held cannot be copied out (no free name), so they are lost";
+        if (n == 100) return "the games it held cannot be copied out (no free name)";
     }
     sqlite3* out = nullptr;
     std::string why;
@@ -279,7 +274,7 @@ std::string SqliteStore::rescue() {
     if (!why.empty()) {
         std::error_code e;
         std::filesystem::remove(to, e);
-        return "the games it held cannot be copied out to " + to.string() + " (" + why + "), so they are lost";
+        return "the games it held cannot be copied out to " + to.string() + " (" + why + ")";
     }
     return "the games it held are copied to " + to.string();
 }
@@ -287,12 +282,12 @@ std::string SqliteStore::rescue() {
 void SqliteStore::closeLost() {
     // The last connection's close deletes the log by its name: a log at
     // that name now is another file's, and is left alone.
-    std::optional<std::pair<std::uint64_t, std::uint64_t>> log;
+    std::optional<Identity> log;
     try {
         log = identityAt(log_);
     } catch (const StoreError&) {
     }
-    if (!log || Identity{log->first, log->second} != logId_) {
+    if (log != logId_) {
         int keep = 1;
         sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
     }

@@ -35,6 +35,8 @@ class SqliteStore final : public Store {
         std::uint64_t device = 0, inode = 0;
         bool operator==(const Identity&) const = default;
     };
+    // The file at path now; nothing where there is none.
+    static std::optional<Identity> identityAt(const std::filesystem::path& path);
 
     void exec(const char* sql);
     void journalInWal();
