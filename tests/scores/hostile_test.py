@@ -198,7 +198,7 @@ try:
 
         def sender():
             try:
-                sent[0] = send(s)
+                send(s, sent)
             except OSError:
                 pass
 
@@ -208,43 +208,40 @@ try:
         s.close()
         th.join()
         hwm1, rss1 = scoresvc.memory(pid)
-        print("%s: %s; VmHWM %d -> %d KiB, VmRSS %d -> %d KiB" % (what, status, hwm0, hwm1, rss0, rss1))
+        print("%s: %s after %d KiB sent; VmHWM %d -> %d KiB, VmRSS %d -> %d KiB" % (
+            what, status, sent[0] // 1024, hwm0, hwm1, rss0, rss1))
         t.check(status == want, "%s: %s, not %s" % (what, want, status))
         t.check(hwm1 - hwm0 < most_kib, "%s: the peak rose %d KiB" % (what, hwm1 - hwm0))
 
-    def chunked_300mb(s):
+    def chunked_300mb(s, sent):
         s.sendall(b"POST /api/v1/games HTTP/1.1\r\nHost: scores\r\nContent-Type: application/octet-stream\r\n"
                   b"Transfer-Encoding: chunked\r\n\r\n")
         chunk = b"%x\r\n%s\r\n" % (64 * 1024, b"V" * (64 * 1024))
-        n = 0
-        while n < 300 * MIB:
+        while sent[0] < 300 * MIB:
             s.sendall(chunk)
-            n += 64 * 1024
+            sent[0] += 64 * 1024
         s.sendall(b"0\r\n\r\n")
-        return n
 
     attack("a 300 MB chunked body", chunked_300mb, 413)
 
-    def header_lines(s):
+    def header_lines(s, sent):
         s.sendall(b"GET /healthz HTTP/1.1\r\nHost: scores\r\n")
         line = b"X-Pad: " + b"p" * 90 + b"\r\n"
         block = line * 1000
-        n = 0
-        while n < 100 * MIB:
+        while sent[0] < 100 * MIB:
             s.sendall(block)
-            n += len(block)
+            sent[0] += len(block)
         s.sendall(b"\r\n")
-        return n
 
     attack("100 MB of header lines", header_lines, 431)
 
     bomb = gzip.compress(b"\0" * (120 * MIB), 9)
     print("the gzip bomb: %d bytes, 120 MiB inflated" % len(bomb))
     for what, body in [("a gzip game", gzip.compress(game)), ("a gzip bomb", bomb)]:
-        def send(s, body=body):
+        def send(s, sent, body=body):
             s.sendall(b"POST /api/v1/games HTTP/1.1\r\nHost: scores\r\nContent-Type: application/octet-stream\r\n"
                       b"Content-Encoding: gzip\r\nContent-Length: %d\r\n\r\n" % len(body) + body)
-            return len(body)
+            sent[0] = len(body)
         attack(what, send, 415 if len(body) <= 128 * 1024 else 413)
     t.check(not any(e for top in svc.all_tops().values() for e in top["entries"]),
             "nothing stored of the gzip bodies")
