@@ -108,8 +108,11 @@ struct Server::Impl final : Answering {
     Impl(Service& service, const Options& o)
         : service_(service), o_(o), rate_(o.submissionsPerMinute, o.submissionsPerMinute),
           limits_{8 * 1024, service.limits().maxReplayBytes, std::chrono::seconds(10)},
-          most_(connectionsAllowed()), plays_(withoutSignals([&] {
-              return std::make_unique<WorkQueue>(players(o), std::size_t(std::max(16, 4 * players(o))));
+          most_(connectionsAllowed()),
+          // Plays wait eight to a thread (64 at least); past that, "busy" at
+          // once rather than a wait no one can see the end of.
+          plays_(withoutSignals([&] {
+              return std::make_unique<WorkQueue>(players(o), std::size_t(std::max(64, 8 * players(o))));
           })),
           reads_(withoutSignals([] { return std::make_unique<WorkQueue>(kReaders, 256); })) {}
 
