@@ -219,7 +219,8 @@ struct Server::Impl final : Answering {
     }
 
     bool run() {
-        if (!acceptor_.is_open() && !stopping_) return false;
+        // Never bound: nothing to answer.
+        if (!acceptor_.is_open()) return false;
         running_ = true;
         accept();
         io_.run();
