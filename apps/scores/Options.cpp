@@ -19,6 +19,7 @@ Parsed misuse(const std::string& why) { return {std::nullopt, why + "\n" + usage
 std::string usage() {
     return "usage: vindle4-scores [--listen ADDR:PORT] [--database FILE|postgresql://...]\n"
            "                      [--submissions-per-minute N] [--forwarded-for] [--threads N]\n"
+           "                      [--connections-per-address N]\n"
            "The shared table of Vindle 4: a game submitted is played through the game's own\n"
            "rules and kept only when it plays out as recorded.\n"
            "  --listen ADDR:PORT             where to answer (127.0.0.1:8080)\n"
@@ -27,7 +28,9 @@ std::string usage() {
            "  --submissions-per-minute N     per address (30; 0: no limit)\n"
            "  --forwarded-for                the address is the last of X-Forwarded-For (behind\n"
            "                                 a proxy of your own only)\n"
-           "  --threads N                    requests answered at once (the machine's cores)\n";
+           "  --threads N                    games played at once (the machine's cores)\n"
+           "  --connections-per-address N    open at once from one address, an IPv6 one by\n"
+           "                                 its /64 (32; 0: no bound; none behind --forwarded-for)\n";
 }
 
 Parsed parseOptions(const std::vector<std::string>& args) {
@@ -67,6 +70,10 @@ Parsed parseOptions(const std::vector<std::string>& args) {
         } else if (name == "--threads") {
             if (!take() || !number(value, o.threads) || o.threads < 1 || o.threads > 256)
                 return misuse("option '--threads' needs a number from 1 to 256");
+        } else if (name == "--connections-per-address") {
+            if (!take() || !number(value, o.connectionsPerAddress) || o.connectionsPerAddress < 0 ||
+                o.connectionsPerAddress > 100000)
+                return misuse("option '--connections-per-address' needs a number from 0 to 100000");
         } else {
             return misuse("unknown option '" + args[i] + "'");
         }

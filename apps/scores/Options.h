@@ -18,6 +18,9 @@ struct Options {
     // the proxy put in X-Forwarded-For.
     bool forwardedFor = false;
     int threads = 0; // 0: the machine's
+    // Open at once from one address (an IPv6 one by its /64); 0: no bound.
+    // Not held behind --forwarded-for, where every connection is the proxy's.
+    int connectionsPerAddress = 32;
     Limits limits;
 };
 

@@ -1,15 +1,49 @@
 #include "apps/scores/Server.h"
 
-#include <httplib.h>
+#include "apps/scores/Connection.h"
+#include "apps/scores/RateLimit.h"
+#include "apps/scores/RequestText.h"
+#include "apps/scores/WorkQueue.h"
 
-#include <charconv>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core/string.hpp>
+#include <boost/beast/http/rfc7230.hpp>
+#include <boost/beast/http/status.hpp>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <mutex>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <csignal>
+
+#include <pthread.h>
+#include <sys/resource.h>
 
 namespace scores {
 
+namespace asio = boost::asio;
+using asio::ip::tcp;
+using boost::system::error_code;
+
 namespace {
+
+// The store's answers (the top lists, a replay, the health) have threads
+// of their own, so that they never wait behind the plays.
+constexpr int kReaders = 2;
+// Connections held at once, whoever they are from; fewer where the
+// process may open fewer files.
+constexpr std::size_t kConnections = 4096;
+// What a stop waits for what is being answered.
+constexpr auto kGrace = std::chrono::seconds(5);
 
 std::int64_t nowSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(
@@ -17,166 +51,302 @@ std::int64_t nowSeconds() {
         .count();
 }
 
-void send(httplib::Response& res, const Reply& r) {
-    res.status = r.status;
-    res.set_content(r.body, r.type.c_str());
+int players(const Options& o) {
+    return o.threads > 0 ? o.threads : int(std::max(2u, std::thread::hardware_concurrency()));
 }
 
-std::optional<std::string> param(const httplib::Request& req, const char* name) {
-    if (!req.has_param(name)) return std::nullopt;
-    return req.get_param_value(name);
-}
-
-// The reason phrase for the error bodies httplib answers itself.
-std::string reasonOf(int status) {
-    switch (status) {
-    case 400: return "a request this service does not read";
-    case 404: return "nothing here";
-    case 405: return "not a method this path answers";
-    case 408: return "the request came too slowly";
-    case 411: return "a submission says its length (Content-Length)";
-    case 413: return "the request is too large";
-    case 414: return "the address is too long";
-    case 416: return "the API answers no Range: ask for the whole";
-    case 429: return "too many submissions from this address; wait a minute";
-    default: return status >= 500 ? "the service failed" : "refused";
+// As many files as the system lets this process open, and the connections
+// that leaves room for.
+std::size_t connectionsAllowed() {
+    rlimit r{};
+    if (getrlimit(RLIMIT_NOFILE, &r) != 0) return 256;
+    if (r.rlim_cur < r.rlim_max) {
+        r.rlim_cur = std::min<rlim_t>(r.rlim_max, 1 << 16);
+        setrlimit(RLIMIT_NOFILE, &r);
+        getrlimit(RLIMIT_NOFILE, &r);
     }
+    const std::size_t files = std::size_t(std::min<rlim_t>(r.rlim_cur, 1 << 16));
+    return std::min(kConnections, files > 128 ? files - 64 : files / 2);
 }
 
-// A submission is refused on its headers, before a byte of its body is
-// read: one that does not say how long it is, or says more than most.
-std::optional<Reply> refusedUnread(const httplib::Request& req, std::size_t most) {
-    if (req.has_header("Transfer-Encoding")) return failure(411, reasonOf(411));
-    for (std::size_t i = 0, n = req.get_header_value_count("Content-Length"); i < n; ++i) {
-        const std::string v = req.get_header_value("Content-Length", i);
-        std::uint64_t length = 0;
-        const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), length);
-        if (error == std::errc() && end != v.data() + v.size()) return failure(400, reasonOf(400));
-        if (error == std::errc::invalid_argument) return failure(400, reasonOf(400));
-        if (error == std::errc::result_out_of_range || length > most)
-            return failure(413, "a replay is at most " + std::to_string(most) + " bytes");
+// The threads the server starts take no signal, whenever they are started:
+// the signals are the process's, taken where it chooses (StopOnSignal).
+template <class Make> auto withoutSignals(Make make) {
+    sigset_t all, was;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &was);
+    auto made = make();
+    pthread_sigmask(SIG_SETMASK, &was, nullptr);
+    return made;
+}
+
+Answer preflight() {
+    return {{204, "", ""},
+            {{"Access-Control-Allow-Methods", "POST, OPTIONS"},
+             {"Access-Control-Allow-Headers", "Content-Type"},
+             {"Access-Control-Max-Age", "86400"}},
+            false};
+}
+
+// The store down, or anything else thrown: one line in the log, no trace
+// in the answer.
+Answer guarded(const std::function<Reply()>& f) {
+    std::string why = "unknown";
+    try {
+        return {f(), {}, false};
+    } catch (const std::exception& x) {
+        why = x.what();
+    } catch (...) {
     }
-    return std::nullopt;
-}
-
-// httplib cuts every body it sends to the ranges a request asks for, even
-// an error's; the API answers no Range, so they are forgotten before
-// anything answers. The request is httplib's own and not const; only its
-// handlers see it so.
-void forgetRanges(const httplib::Request& req) {
-    const_cast<httplib::Request&>(req).ranges.clear();
+    std::fprintf(stderr, "vindle4-scores: %s\n", why.c_str());
+    return {failure(503, "the scores cannot be reached just now"), {}, false};
 }
 
 } // namespace
 
-Server::Server(Service& service, const Options& o)
-    : service_(service), o_(o), rate_(o.submissionsPerMinute, o.submissionsPerMinute),
-      http_(std::make_unique<httplib::Server>()) {
-    routes();
-}
+struct Server::Impl final : Answering {
+    Impl(Service& service, const Options& o)
+        : service_(service), o_(o), rate_(o.submissionsPerMinute, o.submissionsPerMinute),
+          limits_{8 * 1024, service.limits().maxReplayBytes, std::chrono::seconds(10)},
+          most_(connectionsAllowed()),
+          // Plays wait eight to a thread (64 at least); past that, "busy" at
+          // once rather than a wait no one can see the end of.
+          plays_(withoutSignals([&] {
+              return std::make_unique<WorkQueue>(players(o), std::size_t(std::max(64, 8 * players(o))));
+          })),
+          reads_(withoutSignals([] { return std::make_unique<WorkQueue>(kReaders, 256); })) {}
+
+    ~Impl() override { ending_ = true; }
+
+    std::optional<Answer> head(const Request& r, const std::string& peer) override {
+        if (r.count(http::field::range) && !rangeReadable(r[http::field::range]))
+            return Answer{failure(416, "the API answers no Range: ask for the whole"), {}, false};
+        for (auto f = r.equal_range(http::field::content_encoding); f.first != f.second; ++f.first)
+            for (const auto coding : http::token_list(f.first->value()))
+                if (!boost::beast::iequals(coding, "identity"))
+                    return Answer{failure(415, "a replay is sent as it is, in no Content-Encoding"), {}, true};
+        if (r.count(http::field::transfer_encoding)) {
+            // Chunked alone; a body in any other coding is refused whole.
+            int codings = 0;
+            bool chunked = false;
+            for (auto f = r.equal_range(http::field::transfer_encoding); f.first != f.second; ++f.first)
+                for (const auto coding : http::token_list(f.first->value())) {
+                    ++codings;
+                    chunked = boost::beast::iequals(coding, "chunked");
+                }
+            if (codings != 1 || !chunked)
+                return Answer{failure(501, "a body is sent whole or chunked, in no other transfer coding"),
+                              {},
+                              true};
+        }
+        // Submissions are counted before their bodies are read.
+        if (r.method() == http::verb::post) {
+            std::string address = peer;
+            if (o_.forwardedFor)
+                for (auto f = r.equal_range("X-Forwarded-For"); f.first != f.second; ++f.first)
+                    address = lastForwarded(f.first->value());
+            if (!rate_.take(address))
+                return Answer{failure(429, "too many submissions from this address; wait a minute"),
+                              {{"Retry-After", "60"}},
+                              false};
+        }
+        return std::nullopt;
+    }
+
+    void request(std::shared_ptr<Connection> c, Request r) override {
+        const std::string_view target(r.target().data(), r.target().size());
+        const std::string path = pathOf(target);
+        const bool get = r.method() == http::verb::get || r.method() == http::verb::head;
+        constexpr std::string_view games = "/api/v1/games/";
+        if (path == "/api/v1/games" && r.method() == http::verb::post)
+            return work(*plays_, c, [this, body = std::move(r.body())] {
+                return service_.submit(body, nowSeconds());
+            });
+        if (path == "/api/v1/games" && r.method() == http::verb::options) return c->answer(preflight());
+        if (path == "/api/v1/top" && get)
+            return work(*reads_, c,
+                        [this, mode = queryParam(target, "mode"), period = queryParam(target, "period")] {
+                            return service_.top(mode, period, nowSeconds());
+                        });
+        if (get && path.size() > games.size() && path.compare(0, games.size(), games) == 0 &&
+            path.find('/', games.size()) == std::string::npos)
+            return work(*reads_, c, [this, id = path.substr(games.size())] { return service_.replay(id); });
+        if (path == "/healthz" && get) return work(*reads_, c, [this] { return service_.health(); });
+        c->answer({failure(404, "nothing here"), {}, false});
+    }
+
+    void closed(Connection& c) override {
+        std::lock_guard l(m_);
+        const auto k = perKey_.find(c.key());
+        if (k != perKey_.end() && --k->second <= 0) perKey_.erase(k);
+        live_.erase(&c);
+        if (stopping_ && live_.empty() && !ending_) io_.stop();
+    }
+
+    // A call of the service off the loop; its answer back on it.
+    void work(WorkQueue& q, const std::shared_ptr<Connection>& c, std::function<Reply()> f) {
+        const bool taken = q.offer([this, c, f = std::move(f)]() mutable {
+            Answer a = guarded(f);
+            // The loop holds the connection from here: its last owner must
+            // not be this thread.
+            asio::post(io_, [c = std::move(c), a = std::move(a)]() mutable { c->answer(std::move(a)); });
+        });
+        if (!taken)
+            c->answer({failure(503, "the service is busy; try again in a moment"), {{"Retry-After", "1"}}, false});
+    }
+
+    int bind() {
+        error_code ec;
+        tcp::endpoint at;
+        const asio::ip::address a = asio::ip::make_address(o_.host, ec);
+        if (!ec) {
+            at = tcp::endpoint(a, std::uint16_t(o_.port));
+        } else {
+            tcp::resolver names(io_);
+            const auto found = names.resolve(o_.host, std::to_string(o_.port), ec);
+            if (ec || found.empty()) return -1;
+            at = found.begin()->endpoint();
+        }
+        acceptor_.open(at.protocol(), ec);
+        if (!ec) acceptor_.set_option(asio::socket_base::reuse_address(true), ec);
+        if (!ec) acceptor_.bind(at, ec);
+        if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+        if (ec) {
+            acceptor_.close(ec);
+            return -1;
+        }
+        return acceptor_.local_endpoint(ec).port();
+    }
+
+    bool run() {
+        // Never bound: nothing to answer.
+        if (!acceptor_.is_open()) return false;
+        running_ = true;
+        accept();
+        io_.run();
+        running_ = false;
+        return true;
+    }
+
+    void stop() {
+        asio::post(io_, [this] {
+            if (stopping_) return;
+            {
+                std::lock_guard l(m_);
+                stopping_ = true;
+            }
+            error_code ignored;
+            acceptor_.close(ignored);
+            retry_.cancel();
+            std::vector<Connection*> all;
+            {
+                std::lock_guard l(m_);
+                all.assign(live_.begin(), live_.end());
+            }
+            for (Connection* c : all) c->stop();
+            std::lock_guard l(m_);
+            if (live_.empty()) return io_.stop();
+            grace_.expires_after(kGrace);
+            grace_.async_wait([this](error_code e) {
+                if (!e) io_.stop();
+            });
+        });
+    }
+
+    void accept() {
+        if (stopping_) return;
+        acceptor_.async_accept([this](error_code ec, tcp::socket s) {
+            if (stopping_ || ec == asio::error::operation_aborted) return;
+            if (ec) {
+                // Out of files, say: a moment's rest, then on.
+                retry_.expires_after(std::chrono::milliseconds(50));
+                retry_.async_wait([this](error_code e) {
+                    if (!e) accept();
+                });
+                return;
+            }
+            admit(std::move(s));
+            accept();
+        });
+    }
+
+    void admit(tcp::socket s) {
+        error_code ec;
+        const tcp::endpoint peer = s.remote_endpoint(ec);
+        if (ec) return;
+        std::string address = peer.address().to_string();
+        std::string key = RateLimit::keyOf(address);
+        s.set_option(tcp::no_delay(true), ec);
+        std::shared_ptr<Connection> c;
+        {
+            std::lock_guard l(m_);
+            if (live_.size() >= most_)
+                return turnAway(s, 503, "the service holds as many connections as it can; try again soon");
+            // Behind a proxy of our own every connection is the proxy's: it
+            // bounds its clients itself.
+            int& mine = perKey_[key];
+            if (!o_.forwardedFor && o_.connectionsPerAddress > 0 && mine >= o_.connectionsPerAddress)
+                return turnAway(s, 429, "too many connections from this address");
+            ++mine;
+            c = std::make_shared<Connection>(std::move(s), *this, std::move(address), std::move(key), limits_);
+            live_.insert(c.get());
+        }
+        c->start();
+    }
+
+    // A connection not taken: told why in one write that never waits, then
+    // closed.
+    static void turnAway(tcp::socket& s, int status, const std::string& why) {
+        const Reply r = failure(status, why);
+        const auto reason = http::obsolete_reason(http::int_to_status(unsigned(status)));
+        std::string text = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason.data(), reason.size()) +
+                           "\r\nContent-Type: " + r.type + "\r\nContent-Length: " + std::to_string(r.body.size()) +
+                           "\r\nConnection: close\r\nAccess-Control-Allow-Origin: *\r\nCache-Control: no-store\r\n" +
+                           (status == 429 ? "Retry-After: 10\r\n" : "") + "\r\n" + r.body;
+        error_code ignored;
+        s.non_blocking(true, ignored);
+        s.send(asio::buffer(text), 0, ignored);
+        s.shutdown(tcp::socket::shutdown_both, ignored);
+        s.close(ignored);
+    }
+
+    Service& service_;
+    Options o_;
+    RateLimit rate_;
+    ConnectionLimits limits_;
+    std::size_t most_;
+
+    // The loop's; the lock for the rare call from elsewhere (a connection
+    // let go as the server ends).
+    std::mutex m_;
+    std::unordered_map<std::string, int> perKey_;
+    std::unordered_set<Connection*> live_;
+    bool stopping_ = false;
+    bool ending_ = false;
+    std::atomic<bool> running_{false};
+
+    asio::io_context io_{1};
+    tcp::acceptor acceptor_{io_};
+    asio::steady_timer retry_{io_};
+    asio::steady_timer grace_{io_};
+    // Last, so that they end first: a job still running posts to the loop,
+    // and the connections it holds are the loop's.
+    std::unique_ptr<WorkQueue> plays_;
+    std::unique_ptr<WorkQueue> reads_;
+};
+
+Server::Server(Service& service, const Options& o) : impl_(std::make_unique<Impl>(service, o)) {}
 
 Server::~Server() = default;
 
-void Server::routes() {
-    httplib::Server& s = *http_;
-    const int threads =
-        o_.threads > 0 ? o_.threads : int(std::max(2u, std::thread::hardware_concurrency()));
-    s.new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
-    // A replay's bytes at most. httplib's own bound reads through a body
-    // it refuses, so submissions are held to it on their headers, below.
-    const std::size_t most = service_.limits().maxReplayBytes;
-    s.set_payload_max_length(most);
-    s.set_read_timeout(5, 0);
-    s.set_write_timeout(5, 0);
-    s.set_keep_alive_timeout(5);
-    s.set_keep_alive_max_count(100);
-    // The page is served from elsewhere: any origin may read, none may send
-    // credentials (no cookies are ever set).
-    s.set_default_headers({{"Access-Control-Allow-Origin", "*"},
-                           {"X-Content-Type-Options", "nosniff"},
-                           {"Cache-Control", "no-store"}});
+int Server::bind() { return impl_->bind(); }
 
-    // Submissions are counted, and their length held to the bound, before
-    // their bodies are read.
-    s.set_pre_routing_handler([this, most](const httplib::Request& req, httplib::Response& res) {
-        forgetRanges(req);
-        if (req.method != "POST") return httplib::Server::HandlerResponse::Unhandled;
-        std::string address = req.remote_addr;
-        if (o_.forwardedFor && req.has_header("X-Forwarded-For")) {
-            const std::string f = req.get_header_value("X-Forwarded-For");
-            const auto comma = f.rfind(',');
-            address = f.substr(comma == std::string::npos ? 0 : comma + 1);
-            while (!address.empty() && address.front() == ' ') address.erase(0, 1);
-        }
-        if (!rate_.take(address)) {
-            send(res, failure(429, reasonOf(429)));
-            res.set_header("Retry-After", "60");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        if (const std::optional<Reply> refused = refusedUnread(req, most)) {
-            send(res, *refused);
-            // The client is asked to close: httplib keeps the connection,
-            // and the body left in it must not be read as a next request.
-            res.set_header("Connection", "close");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
+bool Server::run() { return impl_->run(); }
 
-    s.Post("/api/v1/games", [this](const httplib::Request& req, httplib::Response& res) {
-        send(res, service_.submit(req.body, nowSeconds()));
-    });
-    s.Options("/api/v1/games", [](const httplib::Request&, httplib::Response& res) {
-        res.status = 204;
-        res.set_header("Access-Control-Allow-Methods", "POST, OPTIONS");
-        res.set_header("Access-Control-Allow-Headers", "Content-Type");
-        res.set_header("Access-Control-Max-Age", "86400");
-    });
-    s.Get("/api/v1/top", [this](const httplib::Request& req, httplib::Response& res) {
-        send(res, service_.top(param(req, "mode"), param(req, "period"), nowSeconds()));
-    });
-    s.Get(R"(/api/v1/games/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
-        send(res, service_.replay(req.matches[1]));
-    });
-    s.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
-        send(res, service_.health());
-    });
+bool Server::running() const { return impl_->running_; }
 
-    // The store down, or anything else thrown: one line, no trace.
-    s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr e) {
-        std::string why = "unknown";
-        try {
-            std::rethrow_exception(e);
-        } catch (const StoreError& x) {
-            why = x.what();
-        } catch (const std::exception& x) {
-            why = x.what();
-        } catch (...) {
-        }
-        std::fprintf(stderr, "vindle4-scores: %s\n", why.c_str());
-        send(res, failure(503, "the scores cannot be reached just now"));
-    });
-    // Every error httplib answers itself gets the same JSON as ours.
-    s.set_error_handler(httplib::Server::HandlerWithResponse(
-        [](const httplib::Request& req, httplib::Response& res) {
-            // A Range httplib could not read is refused before anything
-            // else sees the request: the refusal goes whole too.
-            forgetRanges(req);
-            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            send(res, failure(res.status, reasonOf(res.status)));
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-}
+void Server::stop() { impl_->stop(); }
 
-int Server::bind() {
-    if (o_.port == 0) return http_->bind_to_any_port(o_.host);
-    return http_->bind_to_port(o_.host, o_.port) ? o_.port : -1;
-}
-
-bool Server::run() { return http_->listen_after_bind(); }
-
-bool Server::running() const { return http_->is_running(); }
-
-void Server::stop() { http_->stop(); }
+int Server::workers(const Options& o) { return players(o) + kReaders; }
 
 } // namespace scores

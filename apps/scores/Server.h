@@ -1,17 +1,15 @@
 #pragma once
 // The service over HTTP: the routes of the table's API, answered to any
-// origin (no cookies, no credentials), with bounded requests, timeouts and
-// a rate of submissions per address.
+// origin (no cookies, no credentials). Built for the open internet: one
+// loop holds every connection (Boost.Beast over Asio), so slow or idle
+// clients hold no thread; a request has one deadline for its headers and
+// body, its headers and body are bounded however they are framed, each
+// address has a bounded number of connections and a rate of submissions,
+// and the plays and the store's answers run on a few threads of their own.
 #include "apps/scores/Options.h"
-#include "apps/scores/RateLimit.h"
 #include "apps/scores/Service.h"
 
-#include <functional>
 #include <memory>
-
-namespace httplib {
-class Server;
-}
 
 namespace scores {
 
@@ -27,17 +25,20 @@ class Server {
     int bind();
     // Answers until stop().
     bool run();
-    // Whether run() is answering; stop() does nothing while it is not.
+    // Whether run() is answering.
     bool running() const;
+    // From any thread, at any time: a stop that comes before run() ends the
+    // run as soon as it starts. What is being answered is answered first,
+    // for a few seconds at most.
     void stop();
 
-  private:
-    void routes();
+    // The threads that call the service at once: as many connections as a
+    // store should have.
+    static int workers(const Options& o);
 
-    Service& service_;
-    Options o_;
-    RateLimit rate_;
-    std::unique_ptr<httplib::Server> http_;
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace scores

@@ -9,7 +9,6 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
-#include <thread>
 
 int main(int argc, char** argv) {
     const scores::Parsed parsed = scores::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -21,8 +20,8 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     scores::StopOnSignal::block();
     try {
-        const int threads = o.threads > 0 ? o.threads : int(std::max(2u, std::thread::hardware_concurrency()));
-        std::unique_ptr<scores::Store> store = scores::openStore(o.database, threads);
+        // A connection to the store for each thread that calls it.
+        std::unique_ptr<scores::Store> store = scores::openStore(o.database, scores::Server::workers(o));
         scores::Service service(*store, o.limits);
         scores::Server server(service, o);
         const int port = server.bind();

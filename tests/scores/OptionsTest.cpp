@@ -16,14 +16,17 @@ TEST(Options, TheDefaultsListenOnLoopback) {
     EXPECT_FALSE(p.options->forwardedFor);
     EXPECT_EQ(p.options->limits.maxReplayBytes, 128u * 1024);
     EXPECT_EQ(p.options->limits.budgetMs, 60 * 60'000);
+    EXPECT_EQ(p.options->connectionsPerAddress, 32);
 }
 
 TEST(Options, EachOptionInBothForms) {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"--listen", "0.0.0.0:9000", "--database", "postgresql://u@h/db",
-              "--submissions-per-minute", "5", "--forwarded-for", "--threads", "3"},
+              "--submissions-per-minute", "5", "--forwarded-for", "--threads", "3",
+              "--connections-per-address", "7"},
              {"--listen=0.0.0.0:9000", "--database=postgresql://u@h/db",
-              "--submissions-per-minute=5", "--forwarded-for", "--threads=3"}}) {
+              "--submissions-per-minute=5", "--forwarded-for", "--threads=3",
+              "--connections-per-address=7"}}) {
         const scores::Parsed p = parse(args);
         ASSERT_TRUE(p.options) << p.message;
         EXPECT_EQ(p.options->host, "0.0.0.0");
@@ -32,6 +35,7 @@ TEST(Options, EachOptionInBothForms) {
         EXPECT_EQ(p.options->submissionsPerMinute, 5);
         EXPECT_TRUE(p.options->forwardedFor);
         EXPECT_EQ(p.options->threads, 3);
+        EXPECT_EQ(p.options->connectionsPerAddress, 7);
     }
     const scores::Parsed v6 = parse({"--listen", "[::1]:0"});
     ASSERT_TRUE(v6.options);
@@ -49,6 +53,7 @@ TEST(Options, WrongLinesSayWhatIsWrong) {
         {{"--database="}, "--database"},
         {{"--submissions-per-minute", "-1"}, "0 or more"},
         {{"--threads", "0"}, "1 to 256"},
+        {{"--connections-per-address", "-1"}, "0 to 100000"},
         {{"--forwarded-for=yes"}, "unknown option"},
         {{"--port", "80"}, "unknown option '--port'"},
     };

@@ -1,5 +1,6 @@
 // Each address's bucket of submissions: a burst, then one a refill's time,
-// addresses apart, and the cache bounded without letting anyone off.
+// addresses apart (an IPv6 one by its /64), and the cache bounded without
+// letting anyone off.
 #include "apps/scores/RateLimit.h"
 
 #include <gtest/gtest.h>
@@ -50,4 +51,39 @@ TEST(RateLimit, TheCacheStaysBoundedAndForgetsOnlyFullBuckets) {
     EXPECT_FALSE(r.take("d", t0 + seconds(10)));
 }
 
+TEST(RateLimit, AnIpv6AddressCountsByItsSlash64) {
+    // One address spends the burst; whether the other is then refused.
+    const struct {
+        const char* spent;
+        const char* then;
+        bool shared;
+    } cases[] = {
+        {"2001:db8:1:2::1", "2001:db8:1:2:ffff:ffff:ffff:ffff", true},
+        {"2001:db8:1:2::1", "2001:0db8:0001:0002:0000:0000:0000:0007", true},
+        {"2001:db8:1:2::1", "2001:DB8:1:2::9", true},
+        {"2001:db8:1:2::1", "2001:db8:1:3::1", false},
+        {"2001:db8:1:2::1", "2001:db9:1:2::1", false},
+        {"10.0.0.1", "::ffff:10.0.0.1", true},
+        {"10.0.0.1", "10.0.0.2", false},
+        {"::1", "::2", true},
+    };
+    for (const auto& c : cases) {
+        scores::RateLimit r(60, 2);
+        const Clock::time_point t0{};
+        EXPECT_TRUE(r.take(c.spent, t0));
+        EXPECT_TRUE(r.take(c.spent, t0));
+        EXPECT_EQ(r.take(c.then, t0), !c.shared) << c.spent << " then " << c.then;
+        EXPECT_EQ(r.tracked(), c.shared ? 1u : 2u) << c.spent << " then " << c.then;
+    }
+}
+
+TEST(RateLimit, AProxysWordIsKeptShort) {
+    // Behind --forwarded-for an address is whatever the header said: a long
+    // one must not make each bucket's key as long.
+    const std::string said(8000, 'x');
+    EXPECT_LE(scores::RateLimit::keyOf(said).size(), 64u);
+    scores::RateLimit r(60, 1);
+    EXPECT_TRUE(r.take(said));
+    EXPECT_FALSE(r.take(said + "y")) << "the same first 64 characters are one bucket";
+}
 } // namespace

@@ -15,17 +15,19 @@ PERIODS = ("day", "week", "all")
 
 
 class Service:
-    def __init__(self, program, database, *args, port=0):
+    def __init__(self, program, database, *args, port=0, host="127.0.0.1"):
         self.program, self.database, self.args = program, database, list(args)
+        self.host = host
         self.proc = None
         self.start(port)
 
     def start(self, port=0):
         self.proc = subprocess.Popen(
-            [self.program, "--listen", "127.0.0.1:%d" % port, "--database", self.database] + self.args,
+            [self.program, "--listen", ("[%s]:%d" if ":" in self.host else "%s:%d") % (self.host, port),
+             "--database", self.database] + self.args,
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         line = self.proc.stdout.readline()
-        m = re.match(r"vindle4-scores: listening on 127\.0\.0\.1:(\d+)", line)
+        m = re.match(r"vindle4-scores: listening on %s:(\d+)" % re.escape(self.host), line)
         if not m:
             self.proc.wait(10)
             raise SystemExit("the service did not start: %r %s" % (line, self.proc.stderr.read()))
@@ -41,7 +43,7 @@ class Service:
         return code
 
     def request(self, method, path, body=None, headers=None, timeout=30):
-        c = http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
+        c = http.client.HTTPConnection(self.host, self.port, timeout=timeout)
         try:
             h = dict(headers or {})
             if body is not None:
@@ -56,7 +58,7 @@ class Service:
         """data sent as it is, and nothing after; the one answer as
         (status, headers, body, seconds taken), or None with none by timeout."""
         start = time.time()
-        with socket.create_connection(("127.0.0.1", self.port), timeout=timeout) as c:
+        with socket.create_connection((self.host, self.port), timeout=timeout) as c:
             c.sendall(data)
             got = b""
             try:
@@ -117,6 +119,13 @@ class Checks:
             return 1
         print(what)
         return 0
+
+
+def memory(pid):
+    """The process's peak and present resident memory, in KiB (VmHWM, VmRSS)."""
+    with open("/proc/%d/status" % pid) as f:
+        fields = dict(line.split(":", 1) for line in f if ":" in line)
+    return int(fields["VmHWM"].split()[0]), int(fields["VmRSS"].split()[0])
 
 
 def wait_healthy(svc, seconds=10):

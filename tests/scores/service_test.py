@@ -140,22 +140,33 @@ try:
     t.check(svc.all_tops() == before, "the top lists are unchanged by what was refused")
 
     # A body too large is refused on its announcement, before any of it is
-    # read: headers that announce 129 KiB (or do not say how much) and then
-    # nothing are answered at once, not after the read has timed out.
+    # read: headers that announce 129 KiB and then nothing are answered at
+    # once, not after the read has timed out. Chunks are counted as they
+    # come: a chunk past the bound is refused as soon as it is announced.
     post = b"POST /api/v1/games HTTP/1.1\r\nHost: scores\r\nContent-Type: application/octet-stream\r\n"
+    chunked = b"Transfer-Encoding: chunked\r\n\r\n"
     for what, header, want in [
-        ("129 KiB announced", b"Content-Length: %d" % (129 * 1024), 413),
-        ("a byte over announced", b"Content-Length: %d" % (128 * 1024 + 1), 413),
-        ("more than any number announced", b"Content-Length: 99999999999999999999999", 413),
-        ("chunks of no announced length", b"Transfer-Encoding: chunked", 411),
+        ("129 KiB announced", b"Content-Length: %d\r\n\r\n" % (129 * 1024), 413),
+        ("a byte over announced", b"Content-Length: %d\r\n\r\n" % (128 * 1024 + 1), 413),
+        ("more than any number announced", b"Content-Length: 99999999999999999999999\r\n\r\n", 413),
+        ("a chunk of 129 KiB announced", chunked + b"%x\r\n" % (129 * 1024), 413),
+        ("chunks past 128 KiB", chunked + (b"8000\r\n" + b"V" * 0x8000 + b"\r\n") * 4 + b"1\r\n", 413),
     ]:
-        answer = svc.raw(post + header + b"\r\n\r\n")
+        answer = svc.raw(post + header)
         if t.check(answer is not None, "%s, then nothing: answered" % what):
             status, headers, body, took = answer
             t.check(status == want and error_only(body),
                     "%s, then nothing: %d with a reason: %d %r" % (what, want, status, body))
             t.check(took < 2, "%s, then nothing: answered at once, not after a read: %.1f s" % (what, took))
     t.check(svc.all_tops() == before, "nothing stored of what was only announced")
+
+    # A game sent in chunks is taken as it would be whole: the same game
+    # again, 200 and its id.
+    data = named["named-0"]
+    body = b"".join(b"%x\r\n%s\r\n" % (len(data[i:i + 1000]), data[i:i + 1000]) for i in range(0, len(data), 1000))
+    answer = svc.raw(post + chunked + body + b"0\r\n\r\n")
+    t.check(answer is not None and answer[0] == 200 and json.loads(answer[2])["id"] == answers["named-0"]["id"],
+            "a game sent in chunks: 200 and its id: %r" % (answer,))
 
     # The API answers no Range: with one, the same whole answer as without;
     # one it cannot read is refused with a reason, whole.

@@ -31,7 +31,7 @@ WINDOWS_PACKAGES="cmake make python3 libstb-dev g++-mingw-w64-x86-64-posix binut
  googletest zip wine wine64"
 # What the shared table's service needs to build and run, and PostgreSQL's
 # server for its tests on PostgreSQL.
-SCORES_PACKAGES="cmake g++ make pkg-config python3 libstb-dev libcpp-httplib-dev nlohmann-json3-dev
+SCORES_PACKAGES="cmake g++ make pkg-config python3 libstb-dev libcpp-httplib-dev libboost-dev nlohmann-json3-dev
  libsqlite3-dev libpq-dev libssl-dev postgresql curl"
 # And what the tests and benchmarks need besides, the browser's and the fuzz
 # targets' (clang with libFuzzer) included.
