@@ -31,7 +31,7 @@ class Started(scoresvc.Service):
     """A process already running, spoken to as the others are."""
 
     def __init__(self, proc, port):
-        self.proc, self.port = proc, port
+        self.proc, self.port, self.host = proc, port, "127.0.0.1"
 
 
 def race(n):
