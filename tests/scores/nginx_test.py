@@ -2,7 +2,7 @@
 file, with the README's own configuration: games sent through it are stored
 and seen from both processes, requests reach both, and the rate limit
 counts the client's address, which the client cannot forge with an
-X-Forwarded-For of its own. Exits 77 where nginx is not installed.
+X-Forwarded-For of its own; one address holds at most 32 connections. Exits 77 where nginx is not installed.
 
 usage: nginx_test.py PROGRAM NAMED_DIR SCRATCH
 """
@@ -61,8 +61,8 @@ def configuration(block, ports, listen, cert, key):
     - `listen 443` becomes a free port on 127.0.0.1 (a test binds no
       privileged port and stays on loopback);
     - the certificate and key become a throwaway self-signed pair made here.
-    Everything else (the upstream, the body size, the forwarded header, TLS
-    itself) is the README's. Around it only what running nginx as the test's
+    Everything else (the upstream, the body size, the connections per
+    address, the forwarded header, TLS itself) is the README's. Around it only what running nginx as the test's
     own process needs: its pid, logs and temp paths in the scratch folder,
     and an access log that names the upstream each request went to."""
     subs = [("127.0.0.1:8081", "127.0.0.1:%d" % ports[0]),
@@ -173,9 +173,12 @@ try:
 
     # The limit counts the client's address: 127.0.0.2 runs out, one process
     # after the other (each counts its own), while 127.0.0.3 is still taken.
+    # (Those to be refused all carry one game: if one were taken, the rest
+    # would be 200, not 429. The 24 named games last the run.)
+    spare = next(fresh)
     statuses = []
-    for _ in range(2 * PER_MINUTE + 2):
-        status, h = front.submit("127.0.0.2", next(fresh))
+    for n in range(2 * PER_MINUTE + 2):
+        status, h = front.submit("127.0.0.2", next(fresh) if n < 2 * PER_MINUTE else spare)
         statuses.append(status)
         if status == 429:
             t.check(h.get("retry-after") == "60", "the 429 says when to come back: %s" % h)
@@ -191,7 +194,7 @@ try:
               [("X-Forwarded-For", "127.0.0.9"), ("X-Forwarded-For", "127.0.0.10")]]
     for headers in forged:
         for _ in range(2):  # once to each process
-            status, _ = front.submit("127.0.0.2", next(fresh), headers)
+            status, _ = front.submit("127.0.0.2", spare, headers)
             t.check(status == 429, "127.0.0.2 writing %s is still 127.0.0.2: %d" % (headers, status))
     # Blaming the spent address does not stop one that is not.
     for _ in range(2):
@@ -200,12 +203,52 @@ try:
     seen = [line for line in access_log() if line[0] == "127.0.0.2"]
     t.check(len({line[1] for line in seen}) == 2, "the spent address was refused by both processes")
 
+    # A chunked body is taken whole by nginx and passed on with its length.
+    c = http.client.HTTPSConnection("127.0.0.1", listen, timeout=30, context=front.context,
+                                    source_address=("127.0.0.7", 0))
+    g = next(fresh)
+    c.request("POST", "/api/v1/games", body=iter([g[:len(g) // 2], g[len(g) // 2:]]), encode_chunked=True,
+              headers={"Transfer-Encoding": "chunked"})
+    r = c.getresponse()
+    r.read()
+    c.close()
+    t.check(r.status == 201, "a chunked submission through nginx stored: %d" % r.status)
+
+    # One address holds at most 32 connections at nginx, as the service
+    # itself would have it where it sees the addresses: 32 submissions from
+    # 127.0.0.6 whose bodies never finish, then a 33rd is refused while
+    # 127.0.0.8 is taken; once they close, 127.0.0.6 is taken again.
+    held = []
+    for _ in range(32):
+        raw = socket.create_connection(("127.0.0.1", listen), timeout=10, source_address=("127.0.0.6", 0))
+        tls = front.context.wrap_socket(raw, server_hostname="127.0.0.1")
+        tls.sendall(b"POST /api/v1/games HTTP/1.1\r\nHost: scores.example.org\r\n"
+                    b"Content-Length: 1000\r\n\r\nV")
+        held.append(tls)
+    time.sleep(0.3)
+    status, _ = front.submit("127.0.0.6", spare)
+    t.check(status == 429, "a 33rd connection from 127.0.0.6 is refused: %d" % status)
+    status, _ = front.submit("127.0.0.8", next(fresh))
+    t.check(status == 201, "while 127.0.0.8 is taken: %d" % status)
+    for tls in held:
+        tls.close()
+    time.sleep(0.3)
+    status, _ = front.submit("127.0.0.6", next(fresh))
+    t.check(status == 201, "and 127.0.0.6 once its connections are closed: %d" % status)
+
     # The body size: past the service's 128 KiB but within nginx's 160k the
     # refusal is the service's own JSON one.
     status, h, body = front.request("127.0.0.5", "POST", "/api/v1/games", b"\0" * (140 * 1024))
     t.check(status == 413 and h.get("content-type", "").startswith("application/json"),
             "a 140 KiB body: the service's JSON 413: %d %s" % (status, h.get("content-type")))
     t.check(json.loads(body).get("error"), "with its reason: %r" % body[:200])
+
+    # Everything taken through the front is in both processes' tables.
+    tops = [svc.all_tops() for svc in services]
+    stored = sum(1 for line in access_log() if line[2] == "201")
+    shown = sum(len(tops[0][(m, "all")]["entries"]) for m in scoresvc.MODES)
+    t.check(tops[0] == tops[1] and shown == stored,
+            "both processes show all %d games taken: %d shown" % (stored, shown))
 finally:
     if front_proc and front_proc.poll() is None:
         os.kill(front_proc.pid, signal.SIGQUIT)

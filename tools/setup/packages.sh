@@ -34,6 +34,7 @@ WINDOWS_PACKAGES="cmake make python3 libstb-dev g++-mingw-w64-x86-64-posix binut
 SCORES_PACKAGES="cmake g++ make pkg-config python3 libstb-dev libcpp-httplib-dev libboost-dev nlohmann-json3-dev
  libsqlite3-dev libpq-dev libssl-dev postgresql curl"
 # And what the tests and benchmarks need besides, the browser's and the fuzz
-# targets' (clang with libFuzzer) included.
-TEST_PACKAGES="libgtest-dev libbenchmark-dev gdb xvfb xdotool imagemagick x11-utils sox clang libclang-rt-14-dev
+# targets' (clang with libFuzzer) included, and nginx with openssl for the
+# service behind a proxy.
+TEST_PACKAGES="nginx openssl libgtest-dev libbenchmark-dev gdb xvfb xdotool imagemagick x11-utils sox clang libclang-rt-14-dev
  desktop-file-utils man-db dpkg-dev lintian appstream weston chromium chromium-driver python3-selenium python3-pil python3-numpy"
