@@ -4,12 +4,16 @@
 #include "game/ReplayPlayer.h"
 #include "game/highscores/QuotedText.h"
 #include "game/replay/ReplayFile.h"
+#include "game/replay/RuleState.h"
 #include "assets/Assets.h"
 #include "engine/audio/SilentBackend.h"
 #include "engine/platform/PathText.h"
 #include "engine/toolkit/Application.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 #include <exception>
 #include <memory>
 #include <new>
@@ -64,8 +68,69 @@ void notePlayed(PlayedGame& p, const ReplayPlayer& player, const TMainForm& form
 
 } // namespace
 
+namespace {
+
+// The CPU time this thread has used.
+std::int64_t cpuNowMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
+}
+
+// The game played from the file's start, after the event that starts it,
+// held against the same event played from a new program's title screen on
+// the file's generator. Every field the rules keep must agree but the
+// table's, which is the player's own: it may only be higher where the rules
+// read it (its lowest score, the bar for a name), so it can keep a name
+// from being entered, never let one be.
+std::string startDiffers(const Replay& r, Headless& h,
+                         const world::RandomGenerator::State& seed) {
+    Headless fresh;
+    const bool wasRunning = fresh.form.context().T.MainTimer.enabled();
+    fresh.form.W.random.setState(seed);
+    Replay first = r;
+    first.start.clear();
+    ByteWriter w{first.start};
+    writeStart(w, {fresh.form.context(), fresh.form.Recording.pictures()});
+    ReplayPlayer player(first, fresh.app, fresh.form, fresh.clock);
+    std::string why;
+    if (!player.setStart(why) || player.step(why) != ReplayPlayer::Step::Played)
+        return "its first event does not start a game: " + why;
+    const world::World& W = fresh.form.W;
+    if (wasRunning || !fresh.form.context().T.MainTimer.enabled() || W.GameMode < world::gmRedWorm ||
+        W.GameMode > world::gmTwoPlayer)
+        return "its first event (" + describe(player.lastEvent()) +
+               ") does not start a game on the title screen";
+    const std::vector<Field> here = fields({h.form.context(),
+                                            h.form.Recording.pictures()});
+    const std::vector<Field> made = fields({fresh.form.context(), fresh.form.Recording.pictures()});
+    for (std::size_t i = 0; i < here.size() && i < made.size(); ++i) {
+        if (isTableField(here[i].name) || isDecorationField(here[i].name) ||
+            here[i].value == made[i].value)
+            continue;
+        return "its start is not a new game's: " + here[i].name + " is " + here[i].value +
+               " where a new game has " + made[i].value;
+    }
+    const std::int32_t lowest = h.form.HighScores.scores[9];
+    const std::int32_t bar = fresh.form.HighScores.scores[9];
+    if (lowest < bar)
+        return "its start's table is lower than a new program's: its tenth score is " +
+               std::to_string(lowest) + " where a new program's is " + std::to_string(bar);
+    return {};
+}
+
+} // namespace
+
 Verdict verify(const Replay& r, std::int64_t budgetMs) {
+    Budget b;
+    b.gameMs = budgetMs;
+    return verify(r, b);
+}
+
+Verdict verify(const Replay& r, const Budget& budget) {
     Verdict v;
+    const std::int64_t budgetMs = budget.gameMs;
+    const std::int64_t cpuStart = cpuNowMs();
     try {
         Headless h;
         ReplayPlayer player(r, h.app, h.form, h.clock);
@@ -80,7 +145,11 @@ Verdict verify(const Replay& r, std::int64_t budgetMs) {
             v.error = "corrupt: " + why;
             return v;
         }
+        const world::RandomGenerator::State seed = h.form.W.random.state();
         const std::int64_t startMs = h.clock.nowMs();
+        // The game times of the last presses, a ring.
+        std::vector<std::int64_t> presses(std::size_t(std::max(budget.pressesPerSecond, 0)));
+        std::size_t pressed = 0;
         for (;;) {
             if (budgetMs != kNoBudget && player.nextTime() - startMs > budgetMs) {
                 notePlayed(v.played, player, h.form);
@@ -89,11 +158,53 @@ Verdict verify(const Replay& r, std::int64_t budgetMs) {
                           " of game time, after event " + std::to_string(player.played());
                 return v;
             }
+            if (player.played() >= budget.events) {
+                notePlayed(v.played, player, h.form);
+                v.status = 3;
+                v.error = "the game goes on past " + std::to_string(budget.events) + " events";
+                return v;
+            }
+            if (budget.cpuMs != kNoBudget && player.played() % 256 == 0 &&
+                cpuNowMs() - cpuStart > budget.cpuMs) {
+                notePlayed(v.played, player, h.form);
+                v.status = 3;
+                v.error = "the game takes more than " + std::to_string(budget.cpuMs) +
+                          " ms of CPU to play, at event " + std::to_string(player.played());
+                return v;
+            }
             const ReplayPlayer::Step s = player.step(why);
             notePlayed(v.played, player, h.form);
-            if (s == ReplayPlayer::Step::Played) continue;
+            if (s == ReplayPlayer::Step::Played) {
+                if (budget.fromNewGame && player.played() == 1) {
+                    if (std::string differs = startDiffers(r, h, seed); !differs.empty()) {
+                        v.status = kRefusedStart;
+                        v.error = std::move(differs);
+                        return v;
+                    }
+                }
+                const EventKind k = player.lastEvent().kind;
+                if (!presses.empty() && (k == EventKind::Key || k == EventKind::Click)) {
+                    // The press this many before, in the same second of game time.
+                    std::int64_t& slot = presses[pressed++ % presses.size()];
+                    const std::int64_t now = player.gameTime();
+                    if (pressed > presses.size() && now - slot < 1000) {
+                        v.status = kRefusedStart;
+                        v.error = "more than " + std::to_string(presses.size()) +
+                                  " key presses and clicks in one second of game time, at " +
+                                  gameTimeText(now) + ": no person plays so";
+                        return v;
+                    }
+                    slot = now;
+                }
+                continue;
+            }
             if (s == ReplayPlayer::Step::Bad) {
                 v.error = why;
+                return v;
+            }
+            if (budget.fromNewGame && player.played() == 0) {
+                v.status = kRefusedStart;
+                v.error = "its first event does not start a game: it has none";
                 return v;
             }
             v.report = played(player, h.form);

@@ -4,9 +4,13 @@
 // time, held against what it claims, and only then stored. Each answer is
 // a status, a type and a body (JSON, or a replay's bytes).
 #include "apps/scores/Store.h"
+#include "game/replay/Replay.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <mutex>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +22,15 @@ struct Limits {
     std::size_t maxReplayBytes = 128 * 1024;
     // The game time a replay is played for at most.
     std::int64_t budgetMs = 60 * 60'000;
+    // The events and the CPU time a replay is played for at most: 128 KiB
+    // hold far more events than an hour of play (some 110,000).
+    std::uint32_t maxEvents = 250'000;
+    std::int64_t cpuMs = 1'000;
+    // No person presses keys or clicks faster than this in a second of game
+    // time: twice the quickest key repeat a desktop gives.
+    int pressesPerSecond = 60;
+    // Refused plays remembered, so one sent again is answered unplayed.
+    std::size_t refusedRemembered = 4096;
     // Entries in a top list.
     int topCount = 10;
 };
@@ -36,9 +49,31 @@ std::string utcText(std::int64_t seconds);
 // {"error":"..."} with status.
 Reply failure(int status, const std::string& why);
 
+// The plays refused lately and why, the oldest forgotten first. Every
+// thread of the service asks it.
+class RefusedPlays {
+  public:
+    explicit RefusedPlays(std::size_t most) : most_(most) {}
+    std::optional<Reply> find(const std::string& play);
+    void remember(const std::string& play, const Reply& why);
+
+  private:
+    std::size_t most_;
+    std::mutex m_;
+    std::unordered_map<std::string, Reply> byPlay_;
+    std::deque<std::string> order_;
+};
+
+// The digest of a play: the generator it starts from, then each event as
+// this program writes it. The mode is the first event's on a new game's
+// title screen, so it is in there too; the name, the program's version, the
+// checkpoints and the packing are not. Empty where the bytes hold no play.
+std::string playDigest(const replay::Replay& r);
+
 class Service {
   public:
-    Service(Store& store, Limits limits = {}) : store_(store), limits_(limits) {}
+    Service(Store& store, Limits limits = {})
+        : store_(store), limits_(limits), refused_(limits.refusedRemembered) {}
 
     // POST /api/v1/games: now is the time the game is stored at.
     Reply submit(std::string_view bytes, std::int64_t now);
@@ -53,8 +88,11 @@ class Service {
     const Limits& limits() const { return limits_; }
 
   private:
+    Reply refuse(const std::string& play, Reply why);
+
     Store& store_;
     Limits limits_;
+    RefusedPlays refused_;
 };
 
 } // namespace scores

@@ -28,7 +28,7 @@ class SqliteStore final : public Store {
   private:
     void exec(const char* sql);
     void migrate();
-    std::optional<Placed> findLocked(const std::string& digest);
+    std::optional<Placed> findLocked(const std::string& play, const std::string& digest);
 
     std::mutex m_;
     sqlite3* db_ = nullptr;
