@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -174,6 +175,128 @@ TEST_P(Service, AGameLongerThanTheBudgetIsRefused) {
     EXPECT_NE(r.body.find("10 game-minutes"), std::string::npos) << r.body;
     EXPECT_EQ(strict.submit(corpusFile("red-past-level-ten-name-entered"), kNow).status, 201);
     EXPECT_TRUE(top("blue")["entries"].empty());
+}
+
+// The top lists of every mode, as the API gives them.
+std::string allTops(scores::Service& s) {
+    std::string all;
+    for (const char* m : {"red", "blue", "fruit", "two"}) all += s.top(m, "all", kNow).body;
+    return all;
+}
+
+// A forger's value set, the recording begun again from there as the
+// recorder lets anyone, and the game's own value put back: the file's start
+// holds the forged one.
+scores_tests::Forge forgedMidGame(std::function<void(TMainForm&, bool forged)> set) {
+    scores_tests::Forge f;
+    f.midGame = [set](testing_game::Game& g) {
+        set(g.form, true);
+        g.form.Recording.recordFromHere();
+        set(g.form, false);
+    };
+    return f;
+}
+
+TEST_P(Service, AForgedStartIsRefusedAndTheSameGameMadeHonestlyIsStored) {
+    // Saved values the forgeries put back.
+    static std::int32_t kept = 0;
+    struct {
+        const char* what;
+        scores_tests::Forge forge;
+    } cases[] = {
+        {"score", forgedMidGame([](TMainForm& f, bool on) {
+             if (on) kept = f.W.Score, f.W.Score = 2'000'000'000;
+         })},
+        {"level", forgedMidGame([](TMainForm& f, bool on) {
+             if (on) kept = f.W.Level, f.W.Level = 1'000'000;
+             else f.W.Level = kept;
+         })},
+        {"lives", forgedMidGame([](TMainForm& f, bool on) {
+             if (on) kept = f.W.Lives, f.W.Lives = -5;
+             else f.W.Lives = kept;
+         })},
+        {"worm length", forgedMidGame([](TMainForm& f, bool on) {
+             if (on) kept = f.W.WormLength, f.W.WormLength = 100'000;
+             else f.W.WormLength = kept;
+         })},
+        {"obstacle kind", forgedMidGame([](TMainForm& f, bool on) {
+             if (on) kept = f.W.Obstacles[0].Kind, f.W.Obstacles[0].Kind = 99;
+             else f.W.Obstacles[0].Kind = kept;
+         })},
+        {"main timer", forgedMidGame([](TMainForm& f, bool on) {
+             tk::Timer& t = f.context().T.MainTimer;
+             if (on) kept = t.interval(), t.setInterval(1);
+             else t.setInterval(kept);
+         })},
+        {"direction", forgedMidGame([](TMainForm& f, bool on) {
+             if (on) kept = f.W.Direction1, f.W.Direction1 = 7;
+             else f.W.Direction1 = kept;
+         })},
+        // Before the key that starts the game: values the new game does not
+        // lay out itself.
+        {"low table", {[](testing_game::Game& g) {
+                           for (std::int32_t& score : g.form.HighScores.scores)
+                               score = -2'000'000'000;
+                       },
+                       {}}},
+        {"segment direction", {[](testing_game::Game& g) { g.form.W.Worm1[40].Direction = 7; }, {}}},
+    };
+    const std::string before = allTops(*service);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const NamedGame g = scores_tests::playForged(1, c.forge);
+        const scores::Reply r = service->submit(g.bytes, kNow);
+        EXPECT_GE(r.status, 400) << r.body;
+        EXPECT_LT(r.status, 500) << r.body;
+        EXPECT_EQ(r.body.find('\n'), std::string::npos) << r.body;
+        EXPECT_EQ(allTops(*service), before);
+        // Sent again, the same line, unplayed.
+        EXPECT_EQ(service->submit(g.bytes, kNow).body, r.body);
+    }
+    const NamedGame honest = scores_tests::playForged(1, {});
+    const scores::Reply r = service->submit(honest.bytes, kNow);
+    EXPECT_EQ(r.status, 201) << r.body;
+    EXPECT_EQ(top("blue")["entries"].size(), 1u);
+}
+
+TEST_P(Service, OnePlayIsOneEntryWhateverItsNameOrPacking) {
+    const NamedGame& g = named(0);
+    const scores::Reply first = service->submit(g.bytes, kNow);
+    ASSERT_EQ(first.status, 201) << first.body;
+    const std::string id = json::parse(first.body)["id"];
+    replay::Replay other = g.replay;
+    other.name = "Someone Else";
+    replay::Replay repacked = g.replay;
+    repacked.programVersion = "9.9.9-repacked";
+    for (const replay::Replay& r : {other, repacked}) {
+        const std::string bytes = replay::encode(r);
+        ASSERT_NE(bytes, g.bytes);
+        const scores::Reply again = service->submit(bytes, kNow + 60);
+        EXPECT_EQ(again.status, 200) << again.body;
+        EXPECT_EQ(json::parse(again.body)["id"], id);
+    }
+    // Another service on the same store: the play is found there too.
+    scores::Service fresh(*store);
+    EXPECT_EQ(fresh.submit(replay::encode(repacked), kNow).status, 200);
+    EXPECT_EQ(top("red")["entries"].size(), 1u);
+    EXPECT_EQ(top("red")["entries"][0]["name"], g.name);
+}
+
+TEST_P(Service, MorePressesInASecondThanAPersonMakesAreRefused) {
+    // Presses the game takes and does nothing with: a burst within one tick.
+    auto burst = [](int presses) {
+        scores_tests::Forge f;
+        f.midGame = [presses](testing_game::Game& g) {
+            for (int i = 0; i < presses; ++i) g.key(tk::vk::Shift);
+        };
+        return f;
+    };
+    const scores::Limits l;
+    const scores::Reply fast = service->submit(scores_tests::playForged(2, burst(l.pressesPerSecond + 1)).bytes, kNow);
+    EXPECT_EQ(fast.status, 422) << fast.body;
+    EXPECT_NE(fast.body.find("no person plays so"), std::string::npos) << fast.body;
+    const scores::Reply quick = service->submit(scores_tests::playForged(2, burst(l.pressesPerSecond - 5)).bytes, kNow);
+    EXPECT_EQ(quick.status, 201) << quick.body;
 }
 
 TEST_P(Service, BadQuestionsAreAnsweredWithTheirReason) {
