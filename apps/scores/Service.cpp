@@ -147,6 +147,7 @@ Reply Service::submit(std::string_view bytes, std::int64_t now) {
     budget.cpuMs = limits_.cpuMs;
     budget.pressesPerSecond = limits_.pressesPerSecond;
     budget.fromNewGame = true;
+    ++plays_;
     const replay::Verdict v = replay::verify(r, budget);
     if (v.status == 3)
         return refuse(key, failure(422, "the game is longer than a replay is played for (" +

@@ -7,6 +7,7 @@
 #include "game/replay/Replay.h"
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -86,6 +87,9 @@ class Service {
     Reply health();
 
     const Limits& limits() const { return limits_; }
+    // The games played through the rules so far: what a refusal remembered
+    // saves.
+    std::uint64_t plays() const { return plays_; }
 
   private:
     Reply refuse(const std::string& play, Reply why);
@@ -93,6 +97,7 @@ class Service {
     Store& store_;
     Limits limits_;
     RefusedPlays refused_;
+    std::atomic<std::uint64_t> plays_{0};
 };
 
 } // namespace scores

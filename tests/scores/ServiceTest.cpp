@@ -3,14 +3,19 @@
 #include "tests/scores/NamedGames.h"
 #include "tests/scores/StoreFixture.h"
 
+#include "apps/scores/Digest.h"
+#include "apps/scores/Schema.h"
 #include "apps/scores/Service.h"
 #include "game/replay/Bytes.h"
 #include "game/replay/ReplayFile.h"
 #include "game/replay/RulesVersion.h"
 #include "game/state/World.h"
 
+#include <libpq-fe.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -251,7 +256,9 @@ TEST_P(Service, AForgedStartIsRefusedAndTheSameGameMadeHonestlyIsStored) {
         EXPECT_EQ(r.body.find('\n'), std::string::npos) << r.body;
         EXPECT_EQ(allTops(*service), before);
         // Sent again, the same line, unplayed.
+        const std::uint64_t plays = service->plays();
         EXPECT_EQ(service->submit(g.bytes, kNow).body, r.body);
+        EXPECT_EQ(service->plays(), plays);
     }
     const NamedGame honest = scores_tests::playForged(1, {});
     const scores::Reply r = service->submit(honest.bytes, kNow);
@@ -280,6 +287,74 @@ TEST_P(Service, OnePlayIsOneEntryWhateverItsNameOrPacking) {
     EXPECT_EQ(fresh.submit(replay::encode(repacked), kNow).status, 200);
     EXPECT_EQ(top("red")["entries"].size(), 1u);
     EXPECT_EQ(top("red")["entries"][0]["name"], g.name);
+}
+
+// SQL on the test's database, as a program of an older schema ran it.
+void execute(scores_tests::Backend b, const std::filesystem::path& sqliteFile, const std::string& sql) {
+    if (b == scores_tests::Backend::Postgres) {
+        PGconn* c = PQconnectdb(scores_tests::postgresUri());
+        PGresult* r = PQexec(c, sql.c_str());
+        EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(c) << sql;
+        PQclear(r);
+        PQfinish(c);
+        return;
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(sqliteFile.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "") << sql;
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+TEST_P(Service, AGameStoredBeforePlaysHadDigestsIsStillFoundAndServed) {
+    store.reset();
+    service.reset();
+    if (GetParam() == scores_tests::Backend::Postgres) scores_tests::dropPostgresTables();
+    const std::filesystem::path file = folder.path() / "old.db";
+    const auto dialect = GetParam() == scores_tests::Backend::Postgres ? scores::schema::Dialect::Postgres
+                                                                      : scores::schema::Dialect::Sqlite;
+    // The schema as it stood at version 3, and a game stored by its bytes.
+    std::string sql = std::string(scores::schema::kCreateVersion) + ";";
+    const std::vector<std::string> all = scores::schema::migrations(dialect);
+    for (int i = 0; i < 3; ++i) sql += all[std::size_t(i)] + ";";
+    sql += "INSERT INTO schema_version (version) VALUES (3);";
+    const NamedGame& g = named(0);
+    const std::string digest = scores::sha256Hex(g.bytes);
+    const std::string oldId = scores::gameIdOf(digest);
+    std::string hex;
+    for (unsigned char c : g.bytes) {
+        static const char* kHex = "0123456789abcdef";
+        hex += kHex[c >> 4], hex += kHex[c & 15];
+    }
+    const std::string blob = GetParam() == scores_tests::Backend::Postgres
+                                 ? "decode('" + hex + "', 'hex')"
+                                 : "X'" + hex + "'";
+    sql += "INSERT INTO games (id, digest, mode, score, level, name, game_ms, at, replay) VALUES ('" +
+           oldId + "', '" + digest + "', " + std::to_string(g.mode) + ", " +
+           std::to_string(g.replay.score) + ", " + std::to_string(g.replay.level) + ", 'Old', 1000, " +
+           std::to_string(kNow - 3600) + ", " + blob + ");";
+    execute(GetParam(), file, sql);
+
+    std::unique_ptr<scores::Store> migrated =
+        GetParam() == scores_tests::Backend::Postgres
+            ? std::unique_ptr<scores::Store>(std::make_unique<scores::PostgresStore>(scores_tests::postgresUri(), 2))
+            : std::unique_ptr<scores::Store>(std::make_unique<scores::SqliteStore>(file));
+    EXPECT_EQ(migrated->schemaVersion(), 5);
+    scores::Service s(*migrated);
+    const scores::Reply bytes = s.replay(oldId);
+    EXPECT_EQ(bytes.status, 200);
+    EXPECT_EQ(bytes.body, g.bytes);
+    // Its bytes sent again: the game stored before, under its old id.
+    const scores::Reply again = s.submit(g.bytes, kNow);
+    EXPECT_EQ(again.status, 200) << again.body;
+    EXPECT_EQ(json::parse(again.body)["id"], oldId);
+    // A new game is stored beside it under its play's id.
+    const scores::Reply fresh = s.submit(named(1).bytes, kNow);
+    EXPECT_EQ(fresh.status, 201) << fresh.body;
+    EXPECT_EQ(json::parse(fresh.body)["id"], scores::gameIdOf(scores::playDigest(named(1).replay)));
+    EXPECT_EQ(json::parse(s.top("red", "all", kNow).body)["entries"].size(), 1u);
 }
 
 TEST_P(Service, MorePressesInASecondThanAPersonMakesAreRefused) {
