@@ -266,6 +266,54 @@ TEST_P(Service, AForgedStartIsRefusedAndTheSameGameMadeHonestlyIsStored) {
     EXPECT_EQ(top("blue")["entries"].size(), 1u);
 }
 
+// What a start carries over from the player's own program, a higher table
+// and the title screen's decoration, changes neither the score nor the name
+// entry: the game is stored as the one from a fresh program is.
+TEST_P(Service, WhatAStartCarriesOverChangesNeitherScoreNorName) {
+    const NamedGame honest = scores_tests::playForged(1, {});
+    struct {
+        const char* what;
+        std::function<void(testing_game::Game&)> atTitle;
+    } cases[] = {
+        {"a higher table",
+         [](testing_game::Game& g) {
+             for (std::size_t i = 0; i < 10; ++i) g.form.HighScores.scores[i] = std::int32_t(200 - 10 * i);
+         }},
+        {"the spider elsewhere, the other way",
+         [](testing_game::Game& g) {
+             g.form.W.SpiderWalksLeft = !g.form.W.SpiderWalksLeft;
+             g.form.SpindelBild2->setLeft(g.form.SpindelBild2->left() + 300);
+         }},
+        {"the banner's fruit the other way",
+         [](testing_game::Game& g) {
+             for (world::BannerSlot& b : g.form.W.BannerFoods) b.MovingLeft = !b.MovingLeft;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const NamedGame g = scores_tests::playForged(1, {c.atTitle, {}});
+        ASSERT_NE(g.bytes, honest.bytes);
+        EXPECT_EQ(g.replay.score, honest.replay.score);
+        EXPECT_EQ(g.replay.name, honest.replay.name);
+        // On a table of its own, so it is played, not found.
+        testing_game::ScoreFolder ownFolder;
+        std::unique_ptr<scores::Store> own;
+        if (GetParam() == scores_tests::Backend::Postgres) {
+            service.reset();
+            store.reset();
+            scores_tests::dropPostgresTables();
+            own = std::make_unique<scores::PostgresStore>(scores_tests::postgresUri(), 2);
+        } else {
+            own = std::make_unique<scores::SqliteStore>(ownFolder.path() / "own.db");
+        }
+        scores::Service s(*own);
+        const scores::Reply r = s.submit(g.bytes, kNow);
+        EXPECT_EQ(r.status, 201) << r.body;
+        EXPECT_EQ(json::parse(r.body)["score"], honest.replay.score);
+        EXPECT_EQ(json::parse(r.body)["id"], scores::gameIdOf(scores::playDigest(honest.replay)));
+    }
+}
+
 TEST_P(Service, OnePlayIsOneEntryWhateverItsNameOrPacking) {
     const NamedGame& g = named(0);
     const scores::Reply first = service->submit(g.bytes, kNow);
