@@ -108,8 +108,11 @@ std::string startDiffers(const Replay& r, Headless& h,
         if (isTableField(here[i].name) || isDecorationField(here[i].name) ||
             here[i].value == made[i].value)
             continue;
-        return "its start is not a new game's: " + here[i].name + " is " + here[i].value +
-               " where a new game has " + made[i].value;
+        auto said = [](const Field& f) {
+            return f.looks.empty() ? f.value : f.looks + ", " + f.value;
+        };
+        return "its start is not a new game's: " + here[i].name + " is " + said(here[i]) +
+               " where a new game has " + said(made[i]);
     }
     const std::int32_t lowest = h.form.HighScores.scores[9];
     const std::int32_t bar = fresh.form.HighScores.scores[9];

@@ -426,7 +426,7 @@ struct FieldLister {
     std::vector<Field>& out;
     std::vector<std::pair<std::string, int>> counts;
 
-    void add(const char* name, std::string value) {
+    void add(const char* name, std::string value, std::string looks = {}) {
         std::string n = name;
         if (!n.empty() && n.back() == '#') {
             int* c = nullptr;
@@ -435,13 +435,14 @@ struct FieldLister {
             if (!c) c = &counts.emplace_back(n, 0).second;
             n += std::to_string(++*c);
         }
-        out.push_back({std::move(n), std::move(value)});
+        out.push_back({std::move(n), std::move(value), std::move(looks)});
     }
     static std::string yes(bool b) { return b ? "yes" : "no"; }
     // A hidden sprite's place is where it was left: the rules place one
     // before they show it.
     static std::string placeOf(const tk::Control& c) {
-        if (!c.visible()) return "hidden";
+        if (!c.visible())
+            return "hidden, size " + std::to_string(c.width()) + "x" + std::to_string(c.height());
         return std::string("shown") + " at " + std::to_string(c.left()) +
                "," + std::to_string(c.top()) + " size " + std::to_string(c.width()) + "x" +
                std::to_string(c.height());
@@ -460,11 +461,13 @@ struct FieldLister {
     }
     void field(tk::Control& c, const char* n) { add(n, placeOf(c)); }
     void image(tk::Image& i, const char* n) {
-        add(n, "picture " + std::to_string(pictures.numberOf(i.picture())) + ", " + placeOf(i));
+        add(n, placeOf(i), "picture " + std::to_string(pictures.numberOf(i.picture())));
     }
     void label(tk::Label& l, const char* n) {
-        add(n, quoted(l.caption()) + ", " + placeOf(l) + ", colour " +
-                   std::to_string(l.fontColor().pixel() & 0xFFFFFF));
+        add(n, l.visible() ? "shown" : "hidden",
+            quoted(l.caption()) + " at " + std::to_string(l.left()) + "," + std::to_string(l.top()) +
+                " size " + std::to_string(l.width()) + "x" + std::to_string(l.height()) +
+                ", colour " + std::to_string(l.fontColor().pixel() & 0xFFFFFF));
     }
     void shown(tk::Control& c, const char* n) { add(n, c.visible() ? "shown" : "hidden"); }
     void helpLayout(screen::Controls& S, const char* n) {
@@ -513,7 +516,7 @@ std::vector<Field> fields(const RuleState& s) {
 
 bool isDecorationField(const std::string& name) {
     for (const char* d : {"the spider", "a banner fruit", "the spider's timer", "the thread's timer",
-                          "the music timer"}) {
+                          "the music timer", "worm 1's segment direction", "worm 2's segment direction"}) {
         const std::string_view stem(d);
         if (name.compare(0, stem.size(), stem) == 0) return true;
     }

@@ -54,6 +54,12 @@ std::uint64_t digest(const RuleState& s);
 struct Field {
     std::string name;
     std::string value;
+    // How it looks, apart from the value: a sprite's picture by number (the
+    // rules read a picture only to copy it, so a sprite's picture matters
+    // to the play by its size alone, which the value holds), and a label's
+    // caption, place and colour (the rules write labels and read only
+    // whether one shows).
+    std::string looks;
 };
 std::vector<Field> fields(const RuleState& s);
 // The table and what shows it: carried over from the player's own games.
@@ -61,7 +67,9 @@ bool isTableField(const std::string& name);
 // The spider, its thread and the banner's fruit, and the music: what the
 // title screen moves on its own for as long as it shows. They draw nothing
 // from the generator that depends on them and touch nothing the score or the
-// name entry reads.
+// name entry reads. And the segments' directions an earlier game left: the
+// segment pass sets each from the one ahead before a shown segment moves by
+// it, and the heads' are the new game's.
 bool isDecorationField(const std::string& name);
 
 // Writes the state as a recording's start.

@@ -244,7 +244,6 @@ TEST_P(Service, AForgedStartIsRefusedAndTheSameGameMadeHonestlyIsStored) {
                                score = -2'000'000'000;
                        },
                        {}}},
-        {"segment direction", {[](testing_game::Game& g) { g.form.W.Worm1[40].Direction = 7; }, {}}},
     };
     const std::string before = allTops(*service);
     for (const auto& c : cases) {
@@ -274,6 +273,9 @@ TEST_P(Service, WhatAStartCarriesOverChangesNeitherScoreNorName) {
     struct {
         const char* what;
         std::function<void(testing_game::Game&)> atTitle;
+        // The same seed and inputs as the honest game: the same play. An
+        // earlier game draws from the generator, so its next is another.
+        bool samePlay = true;
     } cases[] = {
         {"a higher table",
          [](testing_game::Game& g) {
@@ -284,6 +286,25 @@ TEST_P(Service, WhatAStartCarriesOverChangesNeitherScoreNorName) {
              g.form.W.SpiderWalksLeft = !g.form.W.SpiderWalksLeft;
              g.form.SpindelBild2->setLeft(g.form.SpindelBild2->left() + 300);
          }},
+        {"a game played before, its name entered",
+         [](testing_game::Game& g) {
+             g.key(tk::vk::F2);
+             for (int t = 0; t < 3000 && !g.form.GameOverText->visible(); ++t) {
+                 g.key(t % 2 ? tk::vk::Up : tk::vk::Down);
+                 g.tick();
+             }
+             g.advance(2000);
+             g.type("Before");
+             g.advance(500);
+             g.key(tk::vk::Return);
+             g.advance(3000);
+         },
+         false},
+        {"segments' directions left over",
+         [](testing_game::Game& g) {
+             for (world::SegmentSlot& k : g.form.W.Worm1) k.Direction = 7;
+             for (world::SegmentSlot& k : g.form.W.Worm2) k.Direction = 3;
+         }},
         {"the banner's fruit the other way",
          [](testing_game::Game& g) {
              for (world::BannerSlot& b : g.form.W.BannerFoods) b.MovingLeft = !b.MovingLeft;
@@ -293,8 +314,10 @@ TEST_P(Service, WhatAStartCarriesOverChangesNeitherScoreNorName) {
         SCOPED_TRACE(c.what);
         const NamedGame g = scores_tests::playForged(1, {c.atTitle, {}});
         ASSERT_NE(g.bytes, honest.bytes);
-        EXPECT_EQ(g.replay.score, honest.replay.score);
-        EXPECT_EQ(g.replay.name, honest.replay.name);
+        if (c.samePlay) {
+            EXPECT_EQ(g.replay.score, honest.replay.score);
+            EXPECT_EQ(scores::playDigest(g.replay), scores::playDigest(honest.replay));
+        }
         // On a table of its own, so it is played, not found.
         testing_game::ScoreFolder ownFolder;
         std::unique_ptr<scores::Store> own;
@@ -309,8 +332,10 @@ TEST_P(Service, WhatAStartCarriesOverChangesNeitherScoreNorName) {
         scores::Service s(*own);
         const scores::Reply r = s.submit(g.bytes, kNow);
         EXPECT_EQ(r.status, 201) << r.body;
-        EXPECT_EQ(json::parse(r.body)["score"], honest.replay.score);
-        EXPECT_EQ(json::parse(r.body)["id"], scores::gameIdOf(scores::playDigest(honest.replay)));
+        if (r.status != 201) continue;
+        EXPECT_EQ(json::parse(r.body)["score"], g.replay.score);
+        EXPECT_EQ(json::parse(r.body)["name"], honest.name);
+        EXPECT_EQ(json::parse(r.body)["id"], scores::gameIdOf(scores::playDigest(g.replay)));
     }
 }
 
