@@ -110,20 +110,17 @@ std::string playDigest(const replay::Replay& r) {
     }
 }
 
-Reply Service::refuse(const std::string& play, Reply why) {
-    refused_.remember(play, why);
-    return why;
-}
-
 Reply Service::submit(std::string_view bytes, std::int64_t now) {
     if (bytes.size() > limits_.maxReplayBytes)
         return failure(413, "a replay is at most " + std::to_string(limits_.maxReplayBytes) +
                                 " bytes");
+    // The same bytes refused before: not even unpacked again.
+    const std::string digest = sha256Hex(bytes);
+    if (std::optional<Reply> refused = refused_.find(digest)) return *refused;
     const replay::Decoded d = replay::decode(bytes);
     if (!d.error.empty()) return failure(400, "not a replay of this game: " + d.error);
     const replay::Replay& r = d.replay;
 
-    const std::string digest = sha256Hex(bytes);
     const std::string play = playDigest(r);
     if (play.empty()) return failure(400, "not a replay of this game: its events cannot be read");
     // The same play again, under any name or packing: the game already
@@ -139,8 +136,18 @@ Reply Service::submit(std::string_view bytes, std::int64_t now) {
                   std::to_string(r.level) + ' ' + std::to_string(int(r.end)) + ' ' +
                   std::to_string(r.digest) + ' ' + std::to_string(r.events) + ' ' + r.name);
     if (std::optional<Reply> refused = refused_.find(refusedKey)) return *refused;
-    const std::string& key = refusedKey;
+    auto refuse = [&](Reply why) {
+        refused_.remember(refusedKey, why);
+        refused_.remember(digest, why);
+        return why;
+    };
 
+    // The head gives the stream's count of events, or the play parts: more
+    // than the budget is refused unplayed.
+    if (r.events > limits_.maxEvents)
+        return refuse(failure(422, "the game is longer than a replay is played for: " +
+                                            std::to_string(r.events) + " events, of at most " +
+                                            std::to_string(limits_.maxEvents)));
     replay::Budget budget;
     budget.gameMs = limits_.budgetMs;
     budget.events = limits_.maxEvents;
@@ -150,21 +157,21 @@ Reply Service::submit(std::string_view bytes, std::int64_t now) {
     ++plays_;
     const replay::Verdict v = replay::verify(r, budget);
     if (v.status == 3)
-        return refuse(key, failure(422, "the game is longer than a replay is played for (" +
+        return refuse(failure(422, "the game is longer than a replay is played for (" +
                                              std::to_string(limits_.budgetMs / 60'000) +
                                              " game-minutes, " +
                                              std::to_string(limits_.maxEvents) + " events, " +
                                              std::to_string(limits_.cpuMs) + " ms of CPU): " +
                                              v.error));
-    if (v.status == replay::kRefusedStart) return refuse(key, failure(422, v.error));
-    if (v.status == 2) return refuse(key, failure(400, "not a replay of this game: " + v.error));
+    if (v.status == replay::kRefusedStart) return refuse(failure(422, v.error));
+    if (v.status == 2) return refuse(failure(400, "not a replay of this game: " + v.error));
     const replay::PlayedGame& p = v.played;
     // The world must end as recorded, and the head claim what was played.
     if (v.status != 0 || !replay::differingClaim(r, p).empty())
-        return refuse(key, failure(422, "the game does not play out as recorded"));
+        return refuse(failure(422, "the game does not play out as recorded"));
     if (!p.ended || p.end != replay::End::NameEntered || p.name.empty())
-        return refuse(key, failure(422, "no name was entered at the game's end"));
-    if (!modeNamed(modeName(p.mode))) return refuse(key, failure(422, "no game was played in it"));
+        return refuse(failure(422, "no name was entered at the game's end"));
+    if (!modeNamed(modeName(p.mode))) return refuse(failure(422, "no game was played in it"));
 
     GameRecord g;
     g.digest = digest;

@@ -92,8 +92,6 @@ class Service {
     std::uint64_t plays() const { return plays_; }
 
   private:
-    Reply refuse(const std::string& play, Reply why);
-
     Store& store_;
     Limits limits_;
     RefusedPlays refused_;

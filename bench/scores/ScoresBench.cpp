@@ -83,9 +83,9 @@ BENCHMARK(BM_VerifyLongGame)->Unit(benchmark::kMillisecond);
 
 // The replay that costs the most to refuse that fits in what a submission
 // may be: an honest game paused at once, then as many presses a second as a
-// person is allowed, for as long as the events fit: a stream of mostly the
-// same few bytes, which packs to little. Refused once its play goes past a
-// bound (events or CPU), then remembered.
+// person is allowed, for as long as the events and the bytes stay within
+// the bounds: a stream of mostly the same few bytes, which packs to little.
+// Played to its end and refused (no name entered), then remembered.
 const std::string& worstReplay() {
     static const std::string bytes = [] {
         const scores::Limits l;
@@ -109,7 +109,7 @@ const std::string& worstReplay() {
             std::optional<replay::Replay> r = copy.finish(replay::End::Quit);
             if (!r) break;
             std::string packed = replay::encode(*r);
-            if (packed.size() > l.maxReplayBytes) break;
+            if (packed.size() > l.maxReplayBytes || r->events > l.maxEvents) break;
             best = std::move(packed);
         }
         return best;
