@@ -13,12 +13,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <vector>
 #include <exception>
 #include <memory>
 #include <new>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace replay {
 
@@ -66,10 +66,6 @@ void notePlayed(PlayedGame& p, const ReplayPlayer& player, const TMainForm& form
     p.gameMs = player.gameTime();
 }
 
-} // namespace
-
-namespace {
-
 // The CPU time this thread has used.
 std::int64_t cpuNowMs() {
     timespec t{};
@@ -101,8 +97,7 @@ std::string startDiffers(const Replay& r, Headless& h,
         W.GameMode > world::gmTwoPlayer)
         return "its first event (" + describe(player.lastEvent()) +
                ") does not start a game on the title screen";
-    const std::vector<Field> here = fields({h.form.context(),
-                                            h.form.Recording.pictures()});
+    const std::vector<Field> here = fields({h.form.context(), h.form.Recording.pictures()});
     const std::vector<Field> made = fields({fresh.form.context(), fresh.form.Recording.pictures()});
     for (std::size_t i = 0; i < here.size() && i < made.size(); ++i) {
         if (isTableField(here[i].name) || isDecorationField(here[i].name) ||

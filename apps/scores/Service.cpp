@@ -69,20 +69,20 @@ std::string utcText(std::int64_t seconds) {
 
 Reply failure(int status, const std::string& why) { return ok(status, json{{"error", why}}); }
 
-std::optional<Reply> RefusedPlays::find(const std::string& play) {
+std::optional<Reply> RefusedPlays::find(const std::string& key) {
     std::lock_guard lock(m_);
-    const auto it = byPlay_.find(play);
-    if (it == byPlay_.end()) return std::nullopt;
+    const auto it = byKey_.find(key);
+    if (it == byKey_.end()) return std::nullopt;
     return it->second;
 }
 
-void RefusedPlays::remember(const std::string& play, const Reply& why) {
+void RefusedPlays::remember(const std::string& key, const Reply& why) {
     if (most_ == 0) return;
     std::lock_guard lock(m_);
-    if (!byPlay_.emplace(play, why).second) return;
-    order_.push_back(play);
+    if (!byKey_.emplace(key, why).second) return;
+    order_.push_back(key);
     while (order_.size() > most_) {
-        byPlay_.erase(order_.front());
+        byKey_.erase(order_.front());
         order_.pop_front();
     }
 }

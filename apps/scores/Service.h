@@ -50,18 +50,19 @@ std::string utcText(std::int64_t seconds);
 // {"error":"..."} with status.
 Reply failure(int status, const std::string& why);
 
-// The plays refused lately and why, the oldest forgotten first. Every
-// thread of the service asks it.
+// The games refused lately and why, the oldest forgotten first: each under
+// its bytes' digest and under its play with what else a refusal stood on
+// (the start, the head's claims). Every thread of the service asks it.
 class RefusedPlays {
   public:
     explicit RefusedPlays(std::size_t most) : most_(most) {}
-    std::optional<Reply> find(const std::string& play);
-    void remember(const std::string& play, const Reply& why);
+    std::optional<Reply> find(const std::string& key);
+    void remember(const std::string& key, const Reply& why);
 
   private:
     std::size_t most_;
     std::mutex m_;
-    std::unordered_map<std::string, Reply> byPlay_;
+    std::unordered_map<std::string, Reply> byKey_;
     std::deque<std::string> order_;
 };
 

@@ -486,4 +486,22 @@ TEST(ServiceText, TimesAndModes) {
     EXPECT_FALSE(scores::modeNamed("idle"));
 }
 
+TEST(RefusedPlays, RemembersAtMostItsCountAndForgetsTheOldestFirst) {
+    scores::RefusedPlays r(3);
+    for (const char* k : {"a", "b", "c", "d"}) r.remember(k, scores::failure(422, k));
+    EXPECT_FALSE(r.find("a"));
+    for (const char* k : {"b", "c", "d"}) {
+        ASSERT_TRUE(r.find(k)) << k;
+        EXPECT_EQ(r.find(k)->body, scores::failure(422, k).body);
+    }
+    // Remembered again, a refusal keeps its first place in the order.
+    r.remember("b", scores::failure(422, "again"));
+    r.remember("e", scores::failure(422, "e"));
+    EXPECT_FALSE(r.find("b"));
+    EXPECT_TRUE(r.find("c") && r.find("d") && r.find("e"));
+    scores::RefusedPlays none(0);
+    none.remember("a", scores::failure(422, "a"));
+    EXPECT_FALSE(none.find("a"));
+}
+
 } // namespace
