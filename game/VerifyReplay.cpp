@@ -73,32 +73,44 @@ std::int64_t cpuNowMs() {
     return std::int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
 }
 
-// The game played from the file's start, after the event that starts it,
-// held against the same event played from a new program's title screen on
-// the file's generator. Every field the rules keep must agree but the
-// table's, which is the player's own: it may only be higher where the rules
-// read it (its lowest score, the bar for a name), so it can keep a name
-// from being entered, never let one be.
-std::string startDiffers(const Replay& r, Headless& h,
-                         const world::RandomGenerator::State& seed) {
-    Headless fresh;
-    const bool wasRunning = fresh.form.context().T.MainTimer.enabled();
-    fresh.form.W.random.setState(seed);
+// The event that starts the file's game played from a new program's title
+// screen on the file's generator: the new game's fields, or why there is
+// none. The same headless game then takes the file's start, which sets
+// every field the rules keep; the clock has not moved (a key or a click
+// takes no time), so the timers run alike.
+std::string newGameFields(const Replay& r, Headless& h, std::vector<Field>& made) {
+    ByteReader seedBytes(r.start);
+    const world::RandomGenerator::State seed{seedBytes.fixed(8), seedBytes.fixed(8)};
+    // A start too short or a generator that cannot draw: the file's start
+    // says so when it is read.
+    if (!seedBytes.ok() || (seed[0] == 0 && seed[1] == 0)) return {};
+    const bool wasRunning = h.form.context().T.MainTimer.enabled();
+    h.form.W.random.setState(seed);
     Replay first = r;
     first.start.clear();
     ByteWriter w{first.start};
-    writeStart(w, {fresh.form.context(), fresh.form.Recording.pictures()});
-    ReplayPlayer player(first, fresh.app, fresh.form, fresh.clock);
+    writeStart(w, {h.form.context(), h.form.Recording.pictures()});
+    ReplayPlayer player(first, h.app, h.form, h.clock);
     std::string why;
     if (!player.setStart(why) || player.step(why) != ReplayPlayer::Step::Played)
         return "its first event does not start a game: " + why;
-    const world::World& W = fresh.form.W;
-    if (wasRunning || !fresh.form.context().T.MainTimer.enabled() || W.GameMode < world::gmRedWorm ||
+    const world::World& W = h.form.W;
+    if (wasRunning || !h.form.context().T.MainTimer.enabled() || W.GameMode < world::gmRedWorm ||
         W.GameMode > world::gmTwoPlayer)
         return "its first event (" + describe(player.lastEvent()) +
                ") does not start a game on the title screen";
+    made = fields({h.form.context(), h.form.Recording.pictures()});
+    return {};
+}
+
+// The file's game after the event that starts it, held against the new
+// game's. Every field the rules keep must agree but what a start carries
+// over: the table, which is the player's own, may only be higher where the
+// rules read it (its lowest score, the bar for a name), so it can keep a
+// name from being entered, never let one be; and what shows nothing the
+// play reads (the title's decoration, what the sprites and labels show).
+std::string startDiffers(Headless& h, const std::vector<Field>& made, std::int32_t bar) {
     const std::vector<Field> here = fields({h.form.context(), h.form.Recording.pictures()});
-    const std::vector<Field> made = fields({fresh.form.context(), fresh.form.Recording.pictures()});
     for (std::size_t i = 0; i < here.size() && i < made.size(); ++i) {
         if (isTableField(here[i].name) || isDecorationField(here[i].name) ||
             here[i].value == made[i].value)
@@ -110,7 +122,6 @@ std::string startDiffers(const Replay& r, Headless& h,
                " where a new game has " + said(made[i]);
     }
     const std::int32_t lowest = h.form.HighScores.scores[9];
-    const std::int32_t bar = fresh.form.HighScores.scores[9];
     if (lowest < bar)
         return "its start's table is lower than a new program's: its tenth score is " +
                std::to_string(lowest) + " where a new program's is " + std::to_string(bar);
@@ -131,6 +142,15 @@ Verdict verify(const Replay& r, const Budget& budget) {
     const std::int64_t cpuStart = cpuNowMs();
     try {
         Headless h;
+        std::vector<Field> made;
+        const std::int32_t bar = h.form.HighScores.scores[9];
+        if (budget.fromNewGame) {
+            if (std::string none = newGameFields(r, h, made); !none.empty()) {
+                v.status = kRefusedStart;
+                v.error = std::move(none);
+                return v;
+            }
+        }
         ReplayPlayer player(r, h.app, h.form, h.clock);
         h.form.onGameRecorded = [&v, inner = h.form.onGameRecorded](const Replay& ended) {
             inner(ended);
@@ -143,7 +163,6 @@ Verdict verify(const Replay& r, const Budget& budget) {
             v.error = "corrupt: " + why;
             return v;
         }
-        const world::RandomGenerator::State seed = h.form.W.random.state();
         const std::int64_t startMs = h.clock.nowMs();
         // The game times of the last presses, a ring.
         std::vector<std::int64_t> presses(std::size_t(std::max(budget.pressesPerSecond, 0)));
@@ -173,8 +192,8 @@ Verdict verify(const Replay& r, const Budget& budget) {
             const ReplayPlayer::Step s = player.step(why);
             notePlayed(v.played, player, h.form);
             if (s == ReplayPlayer::Step::Played) {
-                if (budget.fromNewGame && player.played() == 1) {
-                    if (std::string differs = startDiffers(r, h, seed); !differs.empty()) {
+                if (budget.fromNewGame && player.played() == 1 && !made.empty()) {
+                    if (std::string differs = startDiffers(h, made, bar); !differs.empty()) {
                         v.status = kRefusedStart;
                         v.error = std::move(differs);
                         return v;

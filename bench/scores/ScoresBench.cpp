@@ -179,3 +179,19 @@ void BM_TopOfAThousand(benchmark::State& state) {
 BENCHMARK(BM_TopOfAThousand)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+namespace {
+// The start a new game is held against: the cost it adds to a play.
+void BM_PlayFromNewGame(benchmark::State& state) {
+    const auto& g = games();
+    replay::Budget b;
+    b.fromNewGame = state.range(0) != 0;
+    std::size_t k = 0;
+    for (auto _ : state) {
+        const replay::Verdict v = replay::verify(g[k % g.size()].replay, b);
+        if (v.status != 0) state.SkipWithError(v.error.c_str());
+        ++k;
+    }
+}
+BENCHMARK(BM_PlayFromNewGame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+} // namespace
