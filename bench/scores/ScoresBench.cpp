@@ -85,7 +85,7 @@ BENCHMARK(BM_VerifyLongGame)->Unit(benchmark::kMillisecond);
 // may be: an honest game paused at once, then as many presses a second as a
 // person is allowed, for as long as the events and the bytes stay within
 // the bounds: a stream of mostly the same few bytes, which packs to little.
-// Played to its end and refused (no name entered), then remembered.
+// Played to its last event and refused, then remembered.
 const std::string& worstReplay() {
     static const std::string bytes = [] {
         const scores::Limits l;
