@@ -148,6 +148,7 @@ class Steering:
             self.player.press("pause")
             shot = self.until(paused, 2)
             if shot:
+                self.stops += 1
                 return shot
         raise Crashed("the pause key shows no pause")
 
@@ -182,11 +183,14 @@ class Steering:
         otherwise than at the start, with the game running."""
         first = self.player.look()
         self.lives = screen.lives(first)
+        self.stops = 0
+        started = time.monotonic()
         zero = score_box(first)
         give_up = time.monotonic() + seconds
         while time.monotonic() < give_up:
             try:
                 if self.board(zero, give_up):
+                    self.log("steering: %d pauses, %.1f s" % (self.stops, time.monotonic() - started))
                     return
             except Crashed as crash:
                 if screen.field(self.player.look()) == "white":
