@@ -15,7 +15,9 @@ The end-to-end scripts run it as a program on their Xvfb screen:
   python3 steer.py SHOT_FILE
 exits 0 once a food is eaten and the game runs on, unpaused; 1, saying why,
 if the game ended first or no food was eaten in a minute. The page's tests
-import it and give their own way to look and to press (Player).
+import it and give their own player: look() gives a screen.Shot of the game
+screen, press(name) presses one key, "pause", "left", "up", "right" or
+"down".
 """
 import subprocess
 import sys
@@ -34,19 +36,11 @@ SCORE_BOX = (604, 20, 71, 29)
 START_ROW = 20
 
 
-class Player:
-    """How a client is looked at and pressed: look() gives a screen.Shot of
-    the game screen, press(name) one key: "pause", "left", "up", "right",
-    "down"."""
-
-    def look(self):
-        raise NotImplementedError
-
-    def press(self, name):
-        raise NotImplementedError
+class NotEaten(Exception):
+    pass
 
 
-class Crashed(Exception):
+class LifeLost(NotEaten):
     pass
 
 
@@ -127,9 +121,9 @@ class Steering:
     def look(self):
         shot = self.player.look()
         if screen.field(shot) == "white":
-            raise Crashed("the game ended: the name field is open")
+            raise NotEaten("the game ended: the name field is open")
         if screen.lives(shot) < self.lives:
-            raise Crashed("a life was lost")
+            raise LifeLost("a life was lost")
         return shot
 
     def until(self, what, seconds):
@@ -150,7 +144,7 @@ class Steering:
             if shot:
                 self.stops += 1
                 return shot
-        raise Crashed("the pause key shows no pause")
+        raise NotEaten("the pause key shows no pause")
 
     def resume(self):
         self.player.press("pause")
@@ -170,13 +164,13 @@ class Steering:
                     0 < now[0] - before[0] <= 10 * CELL):
                 break
             if time.monotonic() > deadline:
-                raise Crashed("no fresh board after a crash")
+                raise NotEaten("no fresh board after a crash")
             before = now
             time.sleep(0.1)
         if paused(shot):
             self.player.press("pause")
             if not self.until(lambda s: not paused(s), 2):
-                raise Crashed("the pause label stays")
+                raise NotEaten("the pause label stays")
 
     def eat(self, seconds=60):
         """Eats one food of this game: returns once the score shows
@@ -192,54 +186,55 @@ class Steering:
                 if self.board(zero, give_up):
                     self.log("steering: %d pauses, %.1f s" % (self.stops, time.monotonic() - started))
                     return
-            except Crashed as crash:
-                if screen.field(self.player.look()) == "white":
-                    raise
+            except LifeLost as crash:
                 self.log("steering: %s" % crash)
                 self.lives = screen.lives(self.player.look())
                 self.fresh_board()
-        raise Crashed("no food eaten in %d s" % seconds)
+        raise NotEaten("no food eaten in %d s" % seconds)
 
     def board(self, zero, give_up):
         # A few ticks first: a food put on a hidden obstacle's cell is put
         # elsewhere by the next tick.
         if not self.until(lambda s: (head(s) or (0, 0))[0] >= 5 * CELL, 5):
-            raise Crashed("the head never set out")
+            raise NotEaten("the head never set out")
         heading = "right"
         shot = self.pause()
         while time.monotonic() < give_up:
+            if score_box(shot) != zero:
+                # Eaten on the way.
+                self.resume()
+                return True
             at = head(shot)
-            if at is None:
-                raise Crashed("no head to be seen")
-            way = plan(shot, at, heading)
+            way = plan(shot, at, heading) if at else None
             if way is None:
-                # Nothing clear from here: a little further on.
-                started = self.resume()
-                time.sleep(0.35 - (time.monotonic() - started))
-                shot = self.pause()
+                # Nothing clear from here (or the head under the pause
+                # label): a little further on.
+                shot = self.on(3)
                 continue
             straight, turn, after = way
-            if straight == 0:
-                if turn:
-                    self.player.press(turn)
-                    heading = turn
-                self.resume()
-                eaten = self.until(lambda s: score_box(s) != zero, 0.1 * after + 1.5)
-                if eaten:
-                    self.log("steering: a food eaten %d cells %s of (%d, %d)"
-                             % (after, turn or heading, at[0], at[1]))
-                    return True
-                shot = self.pause()
+            if straight and turn:
+                # Short of the turn rather than past it: a far one in two stops.
+                shot = self.on(straight if straight <= 3 else straight - 2)
                 continue
-            # Short of the turn rather than past it: a far one in two stops.
-            ticks = straight if straight <= 3 else straight - 2
-            started = self.resume()
-            time.sleep(max(0.0, 0.1 * (ticks + 0.5) - (time.monotonic() - started)))
+            if turn:
+                self.player.press(turn)
+                heading = turn
+            self.resume()
+            if self.until(lambda s: score_box(s) != zero, 0.1 * (straight + after) + 1.5):
+                self.log("steering: a food eaten %d cells %s of (%d, %d)"
+                         % (straight + after, heading, at[0], at[1]))
+                return True
             shot = self.pause()
         return False
 
+    def on(self, ticks):
+        """The pause left for that many ticks and a half, and taken again."""
+        started = self.resume()
+        time.sleep(max(0.0, 0.1 * (ticks + 0.5) - (time.monotonic() - started)))
+        return self.pause()
 
-class XvfbPlayer(Player):
+
+class XvfbPlayer:
     KEYS = {"pause": "p", "left": "Left", "up": "Up", "right": "Right", "down": "Down"}
 
     def __init__(self, path):
@@ -256,7 +251,7 @@ class XvfbPlayer(Player):
 def main(argv):
     try:
         Steering(XvfbPlayer(argv[1])).eat()
-    except Crashed as why:
+    except NotEaten as why:
         print("steering: %s" % why, file=sys.stderr)
         return 1
     return 0

@@ -355,7 +355,7 @@ def open_on_low_table(browser, size=(1024, 768)):
     browser.open(size=size)
 
 
-class PagePlayer(steer.Player):
+class PagePlayer:
     """The canvas looked at and keys pressed, for steer.py."""
 
     KEYS = {"pause": "p", "left": Keys.ARROW_LEFT, "up": Keys.ARROW_UP,
@@ -389,7 +389,7 @@ def play_to_the_end(browser, food_first=False):
     if food_first:
         try:
             steer.Steering(PagePlayer(browser)).eat()
-        except steer.Crashed as why:
+        except steer.NotEaten as why:
             fail("no food eaten: %s" % why)
     else:
         # The worm is three long 3 s after a fresh board; a turn back onto its
