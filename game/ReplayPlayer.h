@@ -43,6 +43,8 @@ class ReplayPlayer {
     bool finish(std::string& why);
 
     std::uint32_t played() const { return played_; }
+    // The event played last.
+    const Event& lastEvent() const { return last_; }
     std::int64_t gameTime() const { return clock_.nowMs() - startMs_; }
     // The played world's digest, as it stands.
     std::uint64_t digest() const;

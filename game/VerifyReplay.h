@@ -44,6 +44,29 @@ struct Verdict {
     PlayedGame played;
 };
 
+// What a shared table plays a stranger's game for at most, and what it
+// believes of its start.
+struct Budget {
+    // Game time, events and the CPU time of the play.
+    std::int64_t gameMs = kNoBudget;
+    std::uint32_t events = std::numeric_limits<std::uint32_t>::max();
+    std::int64_t cpuMs = kNoBudget;
+    // The most key presses and clicks in any one second of game time; 0 for
+    // no bound.
+    int pressesPerSecond = 0;
+    // The game played from the start this program makes for a new game, the
+    // file giving only its generator and the event that starts the game.
+    bool fromNewGame = false;
+};
+
+// Status 4 of a Verdict: the start is not the new game's, or the inputs are
+// no person's (error says which).
+inline constexpr int kRefusedStart = 4;
+
+// With a budget: status 3 where the game goes past one of its bounds, 4
+// where the start or the inputs are refused.
+Verdict verify(const Replay& r, const Budget& budget);
+
 // budgetMs: the game time played at most; an event after it is not played.
 // The head's score, level and name are left to the caller to believe or not
 // (differingClaim): the played game is what the verdict gives.

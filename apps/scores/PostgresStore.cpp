@@ -78,8 +78,8 @@ class Transaction {
     bool open_ = true;
 };
 
-std::optional<Placed> findOn(pg_conn* c, const std::string& digest) {
-    const Result r = run(c, schema::kFind, {text(digest)});
+std::optional<Placed> findOn(pg_conn* c, const std::string& play, const std::string& digest) {
+    const Result r = run(c, schema::kFind, {text(play), text(digest)});
     if (PQntuples(r.get()) == 0) return std::nullopt;
     Placed p;
     p.id = field(r, 0, 0);
@@ -236,9 +236,9 @@ Placed PostgresStore::add(const GameRecord& g) {
         const Result ins = run(c, schema::kInsert,
                                {text(g.id), text(g.digest), number(g.mode), number(g.score),
                                 number(g.level), text(g.name), number(g.gameMs), number(g.at),
-                                bytes(g.replay)});
+                                bytes(g.replay), text(g.play)});
         const bool fresh = std::string(PQcmdTuples(ins.get())) == "1";
-        std::optional<Placed> p = findOn(c, g.digest);
+        std::optional<Placed> p = findOn(c, g.play, g.digest);
         if (!p) throw StoreError("a game stored is not found again");
         t.commit();
         p->fresh = fresh;
@@ -251,7 +251,7 @@ std::optional<Placed> PostgresStore::find(const std::string& digest) {
         // The rank counted in the same snapshot as the game was found.
         Transaction t(c);
         run(c, "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
-        std::optional<Placed> p = findOn(c, digest);
+        std::optional<Placed> p = findOn(c, digest, digest);
         t.commit();
         return p;
     });

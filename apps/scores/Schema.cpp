@@ -21,6 +21,12 @@ std::vector<std::string> migrations(Dialect d) {
         "CREATE INDEX games_by_rank ON games (mode, score DESC, at, id)",
         // 3: a mode's games of the last day or week.
         "CREATE INDEX games_by_time ON games (mode, at)",
+        // 4: the digest of the play (the generator and the events), whatever
+        // the name, the program or the packing: one play, one entry. Games
+        // stored before it have none, and are still found by their bytes.
+        "ALTER TABLE games ADD COLUMN play TEXT",
+        // 5: one game a play.
+        "CREATE UNIQUE INDEX games_by_play ON games (play)",
     };
 }
 

@@ -34,10 +34,10 @@ inline constexpr const char* kReadHealth = "SELECT checks, at FROM health WHERE 
 // conflict target, or PostgreSQL would raise the id's clash between two
 // processes inserting at once.
 inline constexpr const char* kInsert =
-    "INSERT INTO games (id, digest, mode, score, level, name, game_ms, at, replay) "
-    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT DO NOTHING";
+    "INSERT INTO games (id, digest, mode, score, level, name, game_ms, at, replay, play) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) ON CONFLICT DO NOTHING";
 inline constexpr const char* kFind =
-    "SELECT id, mode, score, level, name, at FROM games WHERE digest = $1";
+    "SELECT id, mode, score, level, name, at FROM games WHERE play = $1 OR digest = $2";
 // The place of a game among all of its mode: one more than those above it.
 inline constexpr const char* kRank =
     "SELECT COUNT(*) + 1 FROM games WHERE mode = $1 AND (score > $2 OR (score = $2 AND "

@@ -2,6 +2,7 @@
 
 #include "apps/scores/Digest.h"
 #include "game/VerifyReplay.h"
+#include "game/replay/Events.h"
 #include "game/replay/ReplayFile.h"
 #include "game/state/World.h"
 #include "engine/toolkit/CodePage.h"
@@ -77,39 +78,118 @@ Reply Service::unavailable(const StoreError& e, const char* why) {
     return failure(503, why);
 }
 
+std::optional<Reply> RefusedPlays::find(const std::string& key) {
+    std::lock_guard lock(m_);
+    const auto it = byKey_.find(key);
+    if (it == byKey_.end()) return std::nullopt;
+    return it->second;
+}
+
+void RefusedPlays::remember(const std::string& key, const Reply& why) {
+    if (most_ == 0) return;
+    std::lock_guard lock(m_);
+    if (!byKey_.emplace(key, why).second) return;
+    order_.push_back(key);
+    while (order_.size() > most_) {
+        byKey_.erase(order_.front());
+        order_.pop_front();
+    }
+}
+
+std::string playDigest(const replay::Replay& r) {
+    replay::ByteReader start(r.start);
+    const std::uint64_t s0 = start.fixed(8), s1 = start.fixed(8);
+    if (!start.ok()) return {};
+    std::string play;
+    replay::ByteWriter w{play};
+    w.fixed(s0, 8), w.fixed(s1, 8);
+    replay::EventStream events(r.stream);
+    for (;;) {
+        switch (events.next()) {
+        case replay::EventStream::Item::Event:
+            replay::writeEvent(w, events.event());
+            continue;
+        case replay::EventStream::Item::Checkpoint:
+            continue;
+        case replay::EventStream::Item::End:
+            return sha256Hex(play);
+        case replay::EventStream::Item::Bad:
+            return {};
+        }
+    }
+}
+
 Reply Service::submit(std::string_view bytes, std::int64_t now) {
     if (bytes.size() > limits_.maxReplayBytes)
         return failure(413, "a replay is at most " + std::to_string(limits_.maxReplayBytes) +
                                 " bytes");
+    // The same bytes refused before: not even unpacked again.
+    const std::string digest = sha256Hex(bytes);
+    if (std::optional<Reply> refused = refused_.find(digest)) return *refused;
     const replay::Decoded d = replay::decode(bytes);
     if (!d.error.empty()) return failure(400, "not a replay of this game: " + d.error);
     const replay::Replay& r = d.replay;
 
-    const std::string digest = sha256Hex(bytes);
-    // The same bytes again: the game already believed.
+    const std::string play = playDigest(r);
+    if (play.empty()) return failure(400, "not a replay of this game: its events cannot be read");
+    // The same play again, under any name or packing: the game already
+    // believed, or already refused. A game stored before plays had digests
+    // is found by its bytes.
     try {
+        if (std::optional<Placed> known = store_.find(play)) return ok(200, placed(*known));
         if (std::optional<Placed> known = store_.find(digest)) return ok(200, placed(*known));
     } catch (const StoreError& e) {
         return unavailable(e, kCannotKeep);
     }
+    // A refusal may stand on the file's start or its head's claims as well
+    // as on the play: all of them make the refused game's key, so an honest
+    // file of the same play is never refused for a forged one.
+    const std::string refusedKey =
+        sha256Hex(play + '\n' + r.start + '\n' + std::to_string(r.score) + ' ' +
+                  std::to_string(r.level) + ' ' + std::to_string(int(r.end)) + ' ' +
+                  std::to_string(r.digest) + ' ' + std::to_string(r.events) + ' ' + r.name);
+    if (std::optional<Reply> refused = refused_.find(refusedKey)) return *refused;
+    auto refuse = [&](Reply why) {
+        refused_.remember(refusedKey, why);
+        refused_.remember(digest, why);
+        return why;
+    };
 
-    const replay::Verdict v = replay::verify(r, limits_.budgetMs);
+    // The head gives the stream's count of events, or the play parts: more
+    // than the budget is refused unplayed.
+    if (r.events > limits_.maxEvents)
+        return refuse(failure(422, "the game is longer than a replay is played for: " +
+                                            std::to_string(r.events) + " events, of at most " +
+                                            std::to_string(limits_.maxEvents)));
+    replay::Budget budget;
+    budget.gameMs = limits_.budgetMs;
+    budget.events = limits_.maxEvents;
+    budget.cpuMs = limits_.cpuMs;
+    budget.pressesPerSecond = limits_.pressesPerSecond;
+    budget.fromNewGame = true;
+    ++plays_;
+    const replay::Verdict v = replay::verify(r, budget);
     if (v.status == 3)
-        return failure(422, "the game is longer than the " +
-                                std::to_string(limits_.budgetMs / 60'000) +
-                                " game-minutes a replay is played for");
-    if (v.status == 2) return failure(400, "not a replay of this game: " + v.error);
+        return refuse(failure(422, "the game is longer than a replay is played for (" +
+                                             std::to_string(limits_.budgetMs / 60'000) +
+                                             " game-minutes, " +
+                                             std::to_string(limits_.maxEvents) + " events, " +
+                                             std::to_string(limits_.cpuMs) + " ms of CPU): " +
+                                             v.error));
+    if (v.status == replay::kRefusedStart) return refuse(failure(422, v.error));
+    if (v.status == 2) return refuse(failure(400, "not a replay of this game: " + v.error));
     const replay::PlayedGame& p = v.played;
     // The world must end as recorded, and the head claim what was played.
     if (v.status != 0 || !replay::differingClaim(r, p).empty())
-        return failure(422, "the game does not play out as recorded");
+        return refuse(failure(422, "the game does not play out as recorded"));
     if (!p.ended || p.end != replay::End::NameEntered || p.name.empty())
-        return failure(422, "no name was entered at the game's end");
-    if (!modeNamed(modeName(p.mode))) return failure(422, "no game was played in it");
+        return refuse(failure(422, "no name was entered at the game's end"));
+    if (!modeNamed(modeName(p.mode))) return refuse(failure(422, "no game was played in it"));
 
     GameRecord g;
     g.digest = digest;
-    g.id = gameIdOf(digest);
+    g.play = play;
+    g.id = gameIdOf(play);
     g.mode = p.mode;
     g.score = p.score;
     g.level = p.level;

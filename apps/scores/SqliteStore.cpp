@@ -306,9 +306,9 @@ void SqliteStore::closeLost() {
     close(fd);
 }
 
-std::optional<Placed> SqliteStore::findLocked(const std::string& digest) {
+std::optional<Placed> SqliteStore::findLocked(const std::string& play, const std::string& digest) {
     Statement s(db_, schema::kFind);
-    s.bind(1, digest);
+    s.bind(1, play).bind(2, digest);
     if (!s.step()) return std::nullopt;
     Placed p;
     p.id = s.text(0);
@@ -330,11 +330,11 @@ Placed SqliteStore::add(const GameRecord& g) {
         {
             Statement s(db_, schema::kInsert);
             s.bind(1, g.id).bind(2, g.digest).bind(3, g.mode).bind(4, g.score).bind(5, g.level);
-            s.bind(6, g.name).bind(7, g.gameMs).bind(8, g.at).blob(9, g.replay);
+            s.bind(6, g.name).bind(7, g.gameMs).bind(8, g.at).blob(9, g.replay).bind(10, g.play);
             s.step();
         }
         const bool fresh = sqlite3_changes(db_) == 1;
-        p = findLocked(g.digest);
+        p = findLocked(g.play, g.digest);
         if (!p) throw StoreError("a game stored is not found again");
         t.commit();
         p->fresh = fresh;
@@ -349,7 +349,7 @@ std::optional<Placed> SqliteStore::find(const std::string& digest) {
     std::lock_guard lock(m_);
     stillTheSame();
     Transaction t(db_, "BEGIN");
-    std::optional<Placed> p = findLocked(digest);
+    std::optional<Placed> p = findLocked(digest, digest);
     t.commit();
     return p;
 }

@@ -42,7 +42,7 @@ class SqliteStore final : public Store {
     void journalInWal();
     void migrate();
     void identify();
-    std::optional<Placed> findLocked(const std::string& digest);
+    std::optional<Placed> findLocked(const std::string& play, const std::string& digest);
     // Throws, now and on every later call, where the file at the path or
     // its log is no longer the one open.
     void stillTheSame();

@@ -13,7 +13,8 @@ namespace scores {
 // A verified game, as it is stored.
 struct GameRecord {
     std::string id;
-    std::string digest; // of the replay's bytes: one game, stored once
+    std::string digest; // of the replay's bytes
+    std::string play;   // of the play: one play, stored once
     std::int32_t mode = 0;
     std::int32_t score = 0;
     std::int32_t level = 0;
@@ -52,10 +53,12 @@ struct StoreError : std::runtime_error {
 class Store {
   public:
     virtual ~Store() = default;
-    // The game stored unless one of the same digest is, in one transaction;
+    // The game stored unless one of the same play or digest is, in one
+    // transaction;
     // either way the stored one and its rank.
     virtual Placed add(const GameRecord& g) = 0;
-    // The game stored under this digest, with its rank, or nothing.
+    // The game stored under this play's digest or bytes' digest, with its
+    // rank, or nothing.
     virtual std::optional<Placed> find(const std::string& digest) = 0;
     // The best count games of a mode played at or after since: the higher
     // score first, of equal scores the earlier.

@@ -48,6 +48,30 @@ struct RuleState {
 
 std::uint64_t digest(const RuleState& s);
 
+// Every field of the walk, named ("the score", "an obstacle's kind 7") with
+// its value in words, in the walk's order: for holding one game's state
+// against another's and saying where they part.
+struct Field {
+    std::string name;
+    std::string value;
+    // How it looks, apart from the value: a sprite's picture by number (the
+    // rules read a picture only to copy it, so a sprite's picture matters
+    // to the play by its size alone, which the value holds), and a label's
+    // caption, place and colour (the rules write labels and read only
+    // whether one shows).
+    std::string looks;
+};
+std::vector<Field> fields(const RuleState& s);
+// The table and what shows it: carried over from the player's own games.
+bool isTableField(const std::string& name);
+// The spider, its thread and the banner's fruit, and the music: what the
+// title screen moves on its own for as long as it shows. They draw nothing
+// from the generator that depends on them and touch nothing the score or the
+// name entry reads. And the segments' directions an earlier game left: the
+// segment pass sets each from the one ahead before a shown segment moves by
+// it, and the heads' are the new game's.
+bool isDecorationField(const std::string& name);
+
 // Writes the state as a recording's start.
 void writeStart(ByteWriter& w, const RuleState& s);
 // Sets the game to the start the bytes hold. Every value is checked against

@@ -172,7 +172,9 @@ name_field() {
 
 # play_to_name_entry: F1 on the title screen, then crashes until the game is
 # over and the name field opens (a table whose tenth score is below zero
-# takes any score). Sets ROUNDS, and keeps a screenshot of the first board
+# takes any score). With FOOD_FIRST=yes the worm is steered to a food first
+# (steer.py), and the game's 10 points beat a table a new program keeps.
+# Sets ROUNDS, and keeps a screenshot of the first board
 # with its foods in FIRST_BOARD when that names a file; on failure returns 1 with PLAY_FAILURE set.
 # Rounds of a turn back onto the worm's body, each watched until a life is
 # gone (the lives of the top bar show a ghost for it) or, on the last life,
@@ -192,9 +194,22 @@ play_to_name_entry() {
         PLAY_FAILURE="F1 started no game with four lives"
         return 1
     fi
+    lives=4
+    if [ "${FOOD_FIRST:-}" = yes ]; then
+        make_pictures
+        if ! python3 "$E2E_SOURCE/tests/e2e/steer.py" "$E2E_TMP/steer.ppm"; then
+            PLAY_FAILURE="no food eaten"
+            return 1
+        fi
+        screenshot "$SHOT"
+        lives=$(look lives "$SHOT")
+    fi
     # The first board once its foods show, the same in two looks running
     # (no frame half drawn), for a script that compares it; in the same 3.2 s.
-    until=$(($(date +%s%N) / 1000000 + 3200))
+    # A worm steered to its food goes straight on to its crashes.
+    wait_ms=3200
+    [ "${FOOD_FIRST:-}" = yes ] && wait_ms=0
+    until=$(($(date +%s%N) / 1000000 + wait_ms))
     board_seen=${FIRST_BOARD:+no}
     foods_before=""
     while [ "$(($(date +%s%N) / 1000000))" -lt "$until" ]; do
@@ -210,7 +225,6 @@ play_to_name_entry() {
             sleep 0.05
         fi
     done
-    lives=4
     ROUNDS=0
     give_up=$(($(date +%s) + 120))
     while [ "$(date +%s)" -lt $give_up ]; do

@@ -30,6 +30,16 @@ class Shot:
     def __init__(self, path):
         with open(path, "rb") as f:
             data = f.read()
+        self._read(path, data)
+
+    @classmethod
+    def of_pixels(cls, width, height, data):
+        """A shot of plain RGB rows: the page's canvas, the game screen alone."""
+        shot = cls.__new__(cls)
+        shot._place(width, height, data)
+        return shot
+
+    def _read(self, path, data):
         fields, at = [], 0
         while len(fields) < 4:
             while data[at : at + 1].isspace():
@@ -44,8 +54,10 @@ class Shot:
             at = end
         if fields[0] != b"P6" or fields[3] != b"255":
             sys.exit(f"{path}: not an 8-bit PPM")
-        self.width, self.height = int(fields[1]), int(fields[2])
-        self.data = data[at + 1 :]
+        self._place(int(fields[1]), int(fields[2]), data[at + 1 :])
+
+    def _place(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
         # The game screen is centred; the playfield lies 52 below its top.
         self.gx = self.width // 2 - 400
         self.gy = self.height // 2 - 300

@@ -1,4 +1,4 @@
-# A game played with real keys to its name entry, started with
+# A game played with real keys to its name entry, a food eaten on the way, started with
 # --share-scores to a scores service on the loopback: the message box says
 # the rank the service gave, the service holds the very replay kept beside
 # the table and lists the name; then, the service gone, the next saved name
@@ -12,8 +12,11 @@ DIR="$E2E_TMP/scores"
 FILE="$DIR/Vindle4.qwe"
 SERVICE="$E2E_TMP/service"
 mkdir -p "$DIR" "$SERVICE"
-# Two places below zero: both games reach the table and stay there.
-write_table "$FILE" "900 800 700 600 500 400 300 200 -1 -2" "Ann Bo Cy Di Ed Flo Gus Hal Ivy Jo"
+# The lowest score as low as a new program's table has it, and no lower:
+# the service takes no game from a table a score of nothing beats. Each game
+# earns its place with a food; both reach the table and stay there.
+write_table "$FILE" "900 800 700 600 500 400 300 200 3 2" "Ann Bo Cy Di Ed Flo Gus Hal Ivy Jo"
+FOOD_FIRST=yes
 
 # The real service where the build made it (VINDLE4_SCORES), on a port the
 # system picks; else the stand-in.

@@ -32,12 +32,15 @@ const std::int32_t kModes[] = {world::gmRedWorm, world::gmBlueWorm, world::gmFru
 
 // One game: a while of eating, then into the obstacles to the game over, and
 // the name typed; nothing where this seed's game ends otherwise.
-bool play(int i, std::uint32_t seed, NamedGame& out) {
+bool play(int i, std::uint32_t seed, NamedGame& out, const Forge& forge = {}) {
     Session s(1000 + seed);
     testing_game::ScriptedPlayer p(s, seed);
+    if (forge.atTitle) forge.atTitle(s);
     s.key(kModeKeys[i % 4]);
-    for (int t = 0; t < 100 + 40 * i && !s.form.GameOverText->visible(); ++t)
+    for (int t = 0; t < 100 + 40 * i && !s.form.GameOverText->visible(); ++t) {
+        if (t == 20 && forge.midGame) forge.midGame(s);
         p.playTick(Aim::Eat, Aim::Eat);
+    }
     for (int t = 0; t < 5 * 600 && !s.form.GameOverText->visible(); ++t)
         p.playTick(Aim::Crash, Aim::Crash);
     if (!s.form.GameOverText->visible()) return false;
@@ -69,6 +72,15 @@ const std::vector<std::string>& gameNames() {
         "Blue Bo",                   "Fruit Fia",               "Two Tor",          "Zed",
     };
     return names;
+}
+
+NamedGame playForged(int i, const Forge& forge) {
+    NamedGame g;
+    const auto& names = gameNames();
+    g.name = names[std::size_t(i) % names.size()];
+    for (std::uint32_t seed = std::uint32_t(i) * 100 + 1; seed < std::uint32_t(i) * 100 + 40; ++seed)
+        if (play(i, seed, g, forge)) return g;
+    throw std::runtime_error("no seed gives forged game " + std::to_string(i));
 }
 
 std::vector<NamedGame> playNamedGames(int count) {

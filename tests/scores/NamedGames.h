@@ -4,9 +4,11 @@
 // names that HTML and the code page make much of.
 #pragma once
 
+#include "tests/support/HeadlessGame.h"
 #include "game/replay/Replay.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,17 @@ struct NamedGame {
 
 // The names the games are given, in turn.
 const std::vector<std::string>& gameNames();
+
+// What a forger does to the game as it is recorded: before the key that
+// starts it, or a while into it (recording again from there, as the
+// recorder's recordFromHere() lets anyone).
+struct Forge {
+    std::function<void(testing_game::Game&)> atTitle;
+    std::function<void(testing_game::Game&)> midGame;
+};
+
+// Game i of playNamedGames(), played with a forger at work.
+NamedGame playForged(int i, const Forge& forge);
 
 // count games, the modes in turn (red, blue, fruit, two), each from its own
 // seed; the same count gives the same games.

@@ -16,6 +16,7 @@ GameRecord game(const std::string& id, std::int32_t mode, std::int32_t score, st
     GameRecord g;
     g.id = id;
     g.digest = "digest-" + id;
+    g.play = "play-" + id;
     g.mode = mode;
     g.score = score;
     g.level = score / 100;

@@ -22,6 +22,7 @@ os.makedirs(scratch)
 on_sqlite = database is None
 database = database or os.path.join(scratch, "scores.db")
 games = scoresvc.replays(named_dir)
+ids = scoresvc.game_ids(named_dir)
 names = sorted(games)
 t = scoresvc.Checks()
 CLIENTS = 8
@@ -69,10 +70,10 @@ try:
     present = 0
     for name in names:
         data = games[name]
-        digest_id = __import__("hashlib").sha256(data).hexdigest()[:24]
-        status, _, body = svc.request("GET", "/api/v1/games/" + digest_id)
+        play_id = ids[name]
+        status, _, body = svc.request("GET", "/api/v1/games/" + play_id)
         if name in kept:
-            t.check(kept[name] == digest_id, "%s: its id is its digest's" % name)
+            t.check(kept[name] == play_id, "%s: its id is its play's" % name)
             t.check(status == 200 and body == data, "%s was answered, so it is there whole: %d" % (name, status))
         else:
             t.check(status == 404 or (status == 200 and body == data),

@@ -101,6 +101,15 @@ def replays(folder):
     return out
 
 
+def game_ids(folder):
+    """name -> the id the table gives each replay file in folder (NAME.id)."""
+    out = {}
+    for f in sorted(glob.glob(os.path.join(folder, "*.id"))):
+        with open(f) as fh:
+            out[os.path.basename(f)[:-3]] = fh.read().strip()
+    return out
+
+
 class Checks:
     """Counts failures and says each; the exit status at the end."""
 

@@ -125,9 +125,10 @@ try:
         ("one byte flipped", bytes(flipped), 400),
         ("cut short", good[:len(good) * 2 // 3], 400),
         ("another rules version", with_field(good, 10, "<H", rules + 1), 400),
-        ("the end's digest forged", with_field(good, 24, "<Q", digest ^ 0x8000), 422),
-        ("the score claimed forged", with_field(good, 32, "<i", score + 1000), 422),
-        ("the level claimed forged", with_field(good, 36, "<i", level + 1), 422),
+        # The same play as a game stored: its entry, as first stored.
+        ("the end's digest forged", with_field(good, 24, "<Q", digest ^ 0x8000), 200),
+        ("the score claimed forged", with_field(good, 32, "<i", score + 1000), 200),
+        ("the level claimed forged", with_field(good, 36, "<i", level + 1), 200),
         ("empty", b"", 400),
         ("too large", b"V" * (128 * 1024 + 1), 413),
         # The most a replay may be is read, and is no replay.
@@ -135,6 +136,10 @@ try:
     ]
     for what, data, want in bad:
         status, j = svc.submit(data)
+        if want == 200:
+            t.check(status == 200 and j.get("score") == score and j.get("level") == level,
+                    "%s: the same play, the entry first stored: %d %s" % (what, status, j))
+            continue
         t.check(status == want and isinstance(j, dict) and list(j) == ["error"] and "\n" not in j["error"],
                 "%s: refused %d with one line: %d %s" % (what, want, status, j))
     t.check(svc.all_tops() == before, "the top lists are unchanged by what was refused")

@@ -4,6 +4,7 @@ Each test serves the page folder on 127.0.0.1 from a port of its own, starts
 Chromium through Debian's chromedriver with a fresh profile, and reads the
 canvas back as pixels.
 """
+import atexit
 import base64
 import http.server
 import io
@@ -39,6 +40,11 @@ def fail(message):
 SOURCE = os.environ.get("VINDLE_SOURCE") or os.path.join(os.path.dirname(__file__), "..", "..")
 sys.path.insert(0, os.path.join(SOURCE, "tools", "web"))
 import serve  # noqa: E402  web.sh's own server: its types, gzip and caching
+# The desktop's end-to-end helpers read the game's pictures and steer its
+# worm; the canvas is read the same way.
+sys.path.insert(0, os.path.join(SOURCE, "tests", "e2e"))
+import screen  # noqa: E402
+import steer  # noqa: E402
 
 
 class Server:
@@ -349,13 +355,47 @@ def open_on_low_table(browser, size=(1024, 768)):
     browser.open(size=size)
 
 
-def play_to_the_end(browser):
+class PagePlayer:
+    """The canvas looked at and keys pressed, for steer.py."""
+
+    KEYS = {"pause": "p", "left": Keys.ARROW_LEFT, "up": Keys.ARROW_UP,
+            "right": Keys.ARROW_RIGHT, "down": Keys.ARROW_DOWN}
+
+    def __init__(self, browser):
+        self.browser = browser
+        if not os.environ.get("PICTURES"):
+            # The game's pictures as plain pixmaps, as the desktop's
+            # scripts make them, for screen.py.
+            folder = tempfile.mkdtemp(prefix="vindle-pictures-")
+            atexit.register(shutil.rmtree, folder, True)
+            for name in ["back"] + screen.FOOD_PICTURES:
+                Image.open(os.path.join(SOURCE, "assets", "pictures", name + ".png")) \
+                    .convert("RGB").save(os.path.join(folder, name + ".ppm"))
+            os.environ["PICTURES"] = folder
+
+    def look(self):
+        return screen.Shot.of_pixels(*DESIGN, self.browser.frame().tobytes())
+
+    def press(self, name):
+        self.browser.keys(self.KEYS[name])
+
+
+def play_to_the_end(browser, food_first=False):
+    """F1, and crashes until the name field opens. With food_first the worm
+    is steered to a food first: 10 points beat a table a new program keeps,
+    where a game of crashes alone makes 0."""
     browser.keys(Keys.F1)
     browser.wait_until(lambda: field(browser) is None, 5, "F1 started no game")
-    # The worm is three long 3 s after a fresh board; a turn back onto its
-    # body then costs a life. Left and then Right reverse it whichever way
-    # it heads. A board comes back at most 1.6 s after a crash.
-    time.sleep(3.2)
+    if food_first:
+        try:
+            steer.Steering(PagePlayer(browser)).eat()
+        except steer.NotEaten as why:
+            fail("no food eaten: %s" % why)
+    else:
+        # The worm is three long 3 s after a fresh board; a turn back onto its
+        # body then costs a life. Left and then Right reverse it whichever way
+        # it heads. A board comes back at most 1.6 s after a crash.
+        time.sleep(3.2)
     deadline = time.monotonic() + 120
     rounds = 0
     while time.monotonic() < deadline:

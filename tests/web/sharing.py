@@ -2,7 +2,8 @@
 loopback port of its own (SQLite in a scratch folder).
 
 The page built to speak to it: its tables stand beside the screen, empty; a
-game played to its name entry is offered for sharing and nothing is sent
+game played to its name entry from the table a new program keeps (a food
+eaten on the way, for a place in it) is offered for sharing and nothing is sent
 until Share is pressed; then the page says its rank, and the day's, the
 week's and the all-time tables show it with its name and the score the
 browser's own table kept. Watch on it plays it in front of the page's game.
@@ -146,7 +147,7 @@ def share_a_game(browser, service, address):
     browser.wait_until(lambda: all(tables(browser).get(p) == empty for p in PERIODS),
                        10, "the empty service's tables read %r" % tables(browser))
 
-    play_to_the_end(browser)
+    play_to_the_end(browser, food_first=True)
     browser.type(NAME)
     browser.keys(Keys.ENTER)
     browser.wait_until(lambda: shown(browser, "share"), 10, "no Share after the name entry")
@@ -362,7 +363,9 @@ def main():
         old, page.PAGE_DIR = page.PAGE_DIR, shared_page
         try:
             with Browser(*WIDE, network_log=True) as browser:
-                open_on_low_table(browser, WIDE)
+                # A fresh profile: the table a new program keeps, which
+                # the service holds the game's start to.
+                browser.open(size=WIDE)
                 game_id = share_a_game(browser, service, address)
                 watch_from_the_table(browser, game_id)
                 a_script_for_a_name(browser, service)

@@ -1,6 +1,9 @@
 // Writes the shared table's test games as replay files: record_named DIR
 // COUNT. One line each on standard output: the file, the mode, the score
-// and the name.
+// and the name. Beside each file, NAME.id holds the id the table gives it,
+// which comes of its play.
+#include "apps/scores/Digest.h"
+#include "apps/scores/Service.h"
 #include "game/state/World.h"
 #include "tests/scores/NamedGames.h"
 
@@ -21,7 +24,10 @@ int main(int argc, char** argv) {
         const std::filesystem::path file = dir / ("named-" + std::to_string(i) + ".vrp");
         std::ofstream out(file, std::ios::binary);
         out << games[i].bytes;
-        if (!out.flush()) {
+        std::filesystem::path idFile = file;
+        std::ofstream id(idFile.replace_extension(".id"));
+        id << scores::gameIdOf(scores::playDigest(games[i].replay)) << "\n";
+        if (!out.flush() || !id.flush()) {
             std::fprintf(stderr, "%s: cannot be written\n", file.c_str());
             return 1;
         }
