@@ -1,4 +1,5 @@
 #include "apps/scores/Connection.h"
+#include "apps/scores/RequestText.h"
 
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/write.hpp>
@@ -24,12 +25,6 @@ constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 constexpr auto kLinger = std::chrono::seconds(1);
 constexpr std::size_t kLingerBytes = 1 << 20;
 
-std::string trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return std::string(s);
-}
-
 // Whether headers the parser refused for their length say a number too
 // large to be the body's, or too large for any number: that is a 413, not
 // a request this service cannot read.
@@ -42,8 +37,8 @@ bool announcesTooMuch(std::string_view head, std::uint64_t most) {
         if (colon == std::string_view::npos ||
             !boost::beast::iequals(line.substr(0, colon), "content-length"))
             continue;
-        const std::string v = trimmed(line.substr(colon + 1));
-        if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string_view v = trimmedBlanks(line.substr(colon + 1));
+        if (v.empty() || v.find_first_not_of("0123456789") != std::string_view::npos) continue;
         std::uint64_t n = 0;
         const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), n);
         if (error == std::errc::result_out_of_range || n > most) return true;

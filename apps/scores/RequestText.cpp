@@ -14,12 +14,6 @@ int hexDigit(char c) {
     return -1;
 }
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 // Digits only, and a number that fits; empty is none.
 bool number(std::string_view s, std::optional<std::uint64_t>& out) {
     out.reset();
@@ -68,18 +62,24 @@ std::optional<std::string> queryParam(std::string_view target, std::string_view 
     return std::nullopt;
 }
 
+std::string_view trimmedBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
 bool rangeReadable(std::string_view range) {
     constexpr std::string_view unit = "bytes=";
     if (range.substr(0, unit.size()) != unit) return false;
     std::string_view rest = range.substr(unit.size());
     do {
         const auto comma = rest.find(',');
-        const std::string_view spec = trimmed(rest.substr(0, comma));
+        const std::string_view part = trimmedBlanks(rest.substr(0, comma));
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-        const auto dash = spec.find('-');
+        const auto dash = part.find('-');
         if (dash == std::string_view::npos) return false;
         std::optional<std::uint64_t> first, last;
-        if (!number(spec.substr(0, dash), first) || !number(spec.substr(dash + 1), last)) return false;
+        if (!number(part.substr(0, dash), first) || !number(part.substr(dash + 1), last)) return false;
         if (!first && !last) return false;
         if (first && last && *first > *last) return false;
         if (comma == std::string_view::npos) break;
@@ -89,7 +89,7 @@ bool rangeReadable(std::string_view range) {
 
 std::string lastForwarded(std::string_view header) {
     const auto comma = header.rfind(',');
-    return std::string(trimmed(comma == std::string_view::npos ? header : header.substr(comma + 1)));
+    return std::string(trimmedBlanks(comma == std::string_view::npos ? header : header.substr(comma + 1)));
 }
 
 } // namespace scores

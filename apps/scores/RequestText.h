@@ -7,6 +7,8 @@
 
 namespace scores {
 
+// A header's value without the blanks around it (and a raw line's CR).
+std::string_view trimmedBlanks(std::string_view s);
 // %XX as its byte; in a query, + as a space too.
 std::string percentDecoded(std::string_view s, bool query);
 // The target's path, decoded.
