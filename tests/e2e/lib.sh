@@ -170,6 +170,30 @@ name_field() {
     if [ "$a" = "$b" ] && [ "$face" = "192,192,192" ]; then echo "$a"; else echo "none"; fi
 }
 
+# start_red_game: F1, and a shot that shows the game's four lives; false
+# where none comes.
+start_red_game() {
+    key F1
+    for _ in $(seq 1 50); do
+        screenshot "$SHOT"
+        [ "$(look lives "$SHOT")" = 4 ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# enter_name NAME: typed into the open name field and entered; fails the
+# script unless the field closes.
+enter_name() {
+    xdotool type --delay 40 "$1"
+    key Return
+    for _ in $(seq 1 50); do
+        [ "$(name_field)" = "192,192,192" ] && return 0
+        sleep 0.2
+    done
+    fail "the field did not close after Enter"
+}
+
 # play_to_name_entry: F1 on the title screen, then crashes until the game is
 # over and the name field opens (a table whose tenth score is below zero
 # takes any score). With FOOD_FIRST=yes the worm is steered to a food first
@@ -184,13 +208,7 @@ name_field() {
 # long; it is three long at most 3 s later. A drifting obstacle may take a
 # life too, which counts the same; a round that takes none is tried again.
 play_to_name_entry() {
-    key F1
-    for _ in $(seq 1 50); do
-        screenshot "$SHOT"
-        [ "$(look lives "$SHOT")" = 4 ] && break
-        sleep 0.1
-    done
-    if [ "$(look lives "$SHOT")" != 4 ]; then
+    if ! start_red_game; then
         PLAY_FAILURE="F1 started no game with four lives"
         return 1
     fi

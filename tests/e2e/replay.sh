@@ -14,13 +14,7 @@ start_xvfb 1024x768
 start_game "$DIR"
 FIRST_BOARD="$E2E_TMP/live-board.ppm"
 play_to_name_entry || fail "$PLAY_FAILURE"
-xdotool type --delay 40 "$NAME"
-key Return
-for _ in $(seq 1 50); do
-    [ "$(name_field)" = "192,192,192" ] && break
-    sleep 0.2
-done
-[ "$(name_field)" = "192,192,192" ] || fail "the field did not close after Enter"
+enter_name "$NAME"
 key Escape
 wait_exit 5
 [ "$EXIT_STATUS" = "0" ] || fail "Escape: status $EXIT_STATUS"

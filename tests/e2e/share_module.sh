@@ -64,13 +64,7 @@ wait_message yes 5 || fail "no message box for the missing module"
 key Return
 wait_message no 5 || fail "the box did not close"
 play_to_name_entry || fail "$PLAY_FAILURE"
-xdotool type --delay 40 "Lone"
-key Return
-for _ in $(seq 1 50); do
-    [ "$(name_field)" = "192,192,192" ] && break
-    sleep 0.2
-done
-[ "$(name_field)" = "192,192,192" ] || fail "the field did not close after Enter"
+enter_name Lone
 tr -d '\r' <"$DIR/Vindle4.qwe" | grep -q "   Lone\$" || fail "Lone is not in the table"
 grep -q "Shar" "$E2E_TMP/game.log" && fail "a game without its module tried to share"
 message_shown && fail "a message after the unshared save"
@@ -89,13 +83,7 @@ grep -qF "$E2E_TMP/broken/vindle4-share.so" "$E2E_TMP/game.log" || fail "the lin
 wait_message yes 5 || fail "no message box for the broken module"
 key Return
 wait_message no 5 || fail "the box did not close"
-key F1
-for _ in $(seq 1 50); do
-    screenshot "$SHOT"
-    [ "$(look lives "$SHOT")" = 4 ] && break
-    sleep 0.1
-done
-[ "$(look lives "$SHOT")" = 4 ] || fail "F1 started no game after the broken module's line"
+start_red_game || fail "F1 started no game after the broken module's line"
 quit_click
 wait_exit 5
 [ "$EXIT_STATUS" = 0 ] || fail "quit: status $EXIT_STATUS"

@@ -4,13 +4,7 @@
 . "$(dirname "$0")/lib.sh"
 start_display 1024x768
 start_game "$E2E_TMP"
-key F1
-for _ in $(seq 1 50); do
-    screenshot "$SHOT"
-    [ "$(look lives "$SHOT")" = 4 ] && break
-    sleep 0.1
-done
-[ "$(look lives "$SHOT")" = 4 ] || fail "F1 started no game with four lives"
+start_red_game || fail "F1 started no game with four lives"
 
 # shots SECONDS: screenshots as fast as they come, each named by the time
 # it was taken (ms); read only afterwards, so that reading costs no time.
